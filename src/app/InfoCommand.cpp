@@ -1,0 +1,79 @@
+#include "app/InfoCommand.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+using TypeCounts = std::map<std::string_view, long>;
+
+void CountTypes(DxfEntity entity, TypeCounts& counts, long& total) {
+    for (; entity; entity = entity.NextEntity()) {
+        ++counts[entity.FirstGroup().Value()];
+        ++total;
+    }
+}
+
+std::string Plural(long count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string ReadStatusText(std::int32_t entityCount, std::int16_t returnCode) {
+    return std::to_string(entityCount) + " entities read (return code " +
+           std::to_string(returnCode) + ")";
+}
+
+std::string DescribeDrawing(const DxfDocument& document) {
+    std::string text;
+    std::string_view version = document.Version();
+    text += "DXF version: " + (version.empty() ? std::string("not given") : std::string(version));
+    text += document.IsBinary() ? " (binary)\n" : " (ASCII)\n";
+
+    long layers = 0;
+    for (DxfLayer layer = document.FirstLayer(); layer; layer = layer.NextLayer()) ++layers;
+    text += "Layers: " + std::to_string(layers) + "\n";
+
+    long blocks = 0, blockEntities = 0;
+    TypeCounts unused;
+    for (DxfBlock block = document.FirstBlock(); block; block = block.NextBlock()) {
+        ++blocks;
+        CountTypes(block.FirstEntity(), unused, blockEntities);
+    }
+    text += "Blocks: " + std::to_string(blocks) + " (" +
+            Plural(blockEntities, "entity", "entities") + " in all)\n";
+
+    TypeCounts counts;
+    long total = 0;
+    CountTypes(document.FirstEntity(), counts, total);
+    text += "Entities: " + std::to_string(total) + "\n";
+    std::vector<std::pair<std::string_view, long>> rows(counts.begin(), counts.end());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, row.first.size());
+    for (const auto& [type, count] : rows) {
+        text += "  " + std::string(type) + std::string(width - type.size() + 2, ' ') +
+                std::to_string(count) + "\n";
+    }
+    return text;
+}
+
+int RunInfoCommand(const std::string& path, std::ostream& out, std::ostream& err) {
+    DxfDocument document;
+    const std::int16_t code = document.ReadFile(path);
+    out << ReadStatusText(document.EntityCount(), code) << "\n";
+    if (code != kReadCannotOpen) out << DescribeDrawing(document);
+    if (code == kReadOk) return 0;
+    err << "vantorel: " << path << ": " << ReadCodeMeaning(code) << " (return code " << code
+        << "): " << document.ReadMessage() << "\n";
+    return 1;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,188 @@
+// The ASCII tokenizer. Line ends are found 64 bytes at a time as a bit mask,
+// so splitting a line costs a few instructions however short it is; each pair
+// is a code line parsed in place and a value line reduced to its offset.
+
+#include <cstring>
+#include <optional>
+
+#include "reader/DrawingBuilder.h"
+#include "reader/ReadCode.h"
+#include "reader/Scanners.h"
+#include "reader/ValueText.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vantorel::detail {
+namespace {
+
+std::uint64_t TerminatorMask(const char* block, char terminator) {
+#if defined(__SSE2__)
+    const __m128i t = _mm_set1_epi8(terminator);
+    auto lane = [&](int i) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        return static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, t))));
+    };
+    return lane(0) | lane(1) << 16 | lane(2) << 32 | lane(3) << 48;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) mask |= std::uint64_t{block[i] == terminator} << i;
+    return mask;
+#endif
+}
+
+// Hands out the positions of the line terminators in order. The buffer ends
+// with a terminator of its own, so there is always a next one to find.
+class LineSplitter {
+public:
+    LineSplitter(const char* data, std::size_t start, char terminator)
+        : data_(data), block_(start & ~std::size_t{63}), terminator_(terminator) {
+        bits_ = TerminatorMask(data_ + block_, terminator_) & (~std::uint64_t{0} << (start - block_));
+    }
+
+    std::size_t Next() {
+        while (bits_ == 0) {
+            block_ += 64;
+            bits_ = TerminatorMask(data_ + block_, terminator_);
+        }
+        std::size_t at = block_ + static_cast<std::size_t>(__builtin_ctzll(bits_));
+        bits_ &= bits_ - 1;
+        return at;
+    }
+
+private:
+    const char* data_;
+    std::size_t block_;
+    std::uint64_t bits_;
+    char terminator_;
+};
+
+// A group code line: an integer that fits 16 bits, blanks around it allowed.
+std::optional<std::int16_t> ParseCode(const char* begin, const char* end) {
+    while (begin < end && IsBlank(*begin)) ++begin;
+    while (end > begin && IsBlank(end[-1])) --end;
+    bool negative = begin < end && *begin == '-';
+    if (negative) ++begin;
+    if (begin == end || end - begin > 5) return std::nullopt;
+    int code = 0;
+    for (; begin < end; ++begin) {
+        unsigned digit = static_cast<unsigned char>(*begin) - '0';
+        if (digit > 9) return std::nullopt;
+        code = code * 10 + static_cast<int>(digit);
+    }
+    if (negative) code = -code;
+    if (code > 32767 || code < -32768) return std::nullopt;
+    return static_cast<std::int16_t>(code);
+}
+
+class AsciiValue {
+public:
+    AsciiValue(const char* data, std::size_t begin, std::size_t end)
+        : data_(data), begin_(begin), end_(end) {}
+
+    std::string_view Text() const { return {data_ + begin_, end_ - begin_}; }
+    std::uint32_t Store() const { return static_cast<std::uint32_t>(begin_); }
+    std::optional<std::int16_t> Int16() const { return IntegerValue16(Text()); }
+
+private:
+    const char* data_;
+    std::size_t begin_;
+    std::size_t end_;
+};
+
+// A file whose first line end is a carriage return not followed by a line
+// feed ends its lines with carriage returns alone.
+char DetectTerminator(const char* data, std::size_t start, std::size_t size) {
+    for (std::size_t i = start; i < size; ++i) {
+        if (data[i] == '\n') return '\n';
+        if (data[i] == '\r') {
+            while (i < size && data[i] == '\r') ++i;
+            return i < size && data[i] == '\n' ? '\n' : '\r';
+        }
+    }
+    return '\n';
+}
+
+bool OnlyBlanksFrom(const char* data, std::size_t at, std::size_t size) {
+    for (; at < size; ++at)
+        if (!IsBlank(data[at])) return false;
+    return true;
+}
+
+std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
+
+}  // namespace
+
+ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& progress,
+                     std::size_t progressBase) {
+    char* data = store.fileBuffer.Data();
+    std::size_t start = 0;
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) start = 3;  // UTF-8 byte-order mark
+    if (OnlyBlanksFrom(data, start, size)) return {kReadNotDxf, "the file is empty"};
+
+    const char terminator = DetectTerminator(data, start, size);
+    data[size] = terminator;
+    std::memset(data + size + 1, 0, kScanPadding - 1);
+    store.text = data;
+    store.textSize = size + 1;
+    store.terminator = terminator;
+
+    // Each pair takes at least three bytes: a digit and two line ends.
+    const std::size_t maxPairs = size / 3 + 2;
+    store.codes.Reserve(maxPairs);
+    store.offsets.Reserve(maxPairs);
+    store.entities.Reserve(maxPairs);
+    store.blockEntities.Reserve(maxPairs);
+
+    DrawingBuilder builder(store);
+    LineSplitter lines(data, start, terminator);
+    std::size_t lineStart = start;
+    std::size_t line = 1;  // of the code line
+    while (lineStart < size) {
+        progress.Update(progressBase + lineStart);
+        const std::size_t codeEnd = lines.Next();
+        std::optional<std::int16_t> code = ParseCode(data + lineStart, data + codeEnd);
+        if (!code) {
+            std::string found = Quote(data + lineStart, codeEnd - lineStart);
+            if (!builder.Started())
+                return {kReadNotDxf, LineText(line) + " holds " + found +
+                                             ", where a DXF file begins with a group code"};
+            builder.Abort();
+            if (OnlyBlanksFrom(data, lineStart, size))
+                return {kReadCutShort, "the file ends at " + LineText(line) +
+                                               " without the EOF marker"};
+            return {kReadDamaged,
+                    LineText(line) + ": a group code was expected, found " + found};
+        }
+        if (codeEnd + 1 >= size) {
+            builder.Abort();
+            return {kReadCutShort, "the file ends after the group code on " + LineText(line) +
+                                           ", before its value"};
+        }
+        const std::size_t valueEnd = lines.Next();
+        std::size_t valueBegin = codeEnd + 1;
+        std::size_t trimmedEnd = valueEnd;
+        while (valueBegin < trimmedEnd && IsBlank(data[valueBegin])) ++valueBegin;
+        while (trimmedEnd > valueBegin && IsBlank(data[trimmedEnd - 1])) --trimmedEnd;
+
+        DrawingBuilder::Step step = builder.OnPair(*code, AsciiValue(data, valueBegin, trimmedEnd));
+        if (step == DrawingBuilder::Step::kEndOfFile) {
+            builder.Finish();
+            progress.Complete();
+            return {};
+        }
+        if (step == DrawingBuilder::Step::kNotDxf)
+            return {kReadNotDxf, LineText(line) + " holds group code " +
+                                         std::to_string(*code) + " " +
+                                         Quote(data + valueBegin, trimmedEnd - valueBegin) +
+                                         ", where a DXF file opens a SECTION"};
+        lineStart = valueEnd + 1;
+        line += 2;
+    }
+    builder.Abort();
+    return {kReadCutShort, "the file ends at " + LineText(line) + " without the EOF marker"};
+}
+
+}  // namespace vantorel::detail

@@ -1,0 +1,228 @@
+// The binary tokenizer. Each value is read by the type its group code gives
+// and turned into the text the same drawing saved as ASCII would hold:
+// integers in decimal, doubles in the shortest text that reads back to the
+// same double, binary chunks in hexadecimal, strings as they are.
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+#include "reader/DrawingBuilder.h"
+#include "reader/ReadCode.h"
+#include "reader/Scanners.h"
+#include "reader/ValueText.h"
+
+namespace vantorel::detail {
+namespace {
+
+enum class ValueType : std::uint8_t { kUnknown, kString, kDouble, kInt16, kInt32, kInt64, kBool, kChunk };
+
+constexpr int kLastCode = 1071;
+
+constexpr std::array<ValueType, kLastCode + 1> MakeTypeTable() {
+    std::array<ValueType, kLastCode + 1> table{};
+    auto set = [&table](int first, int last, ValueType type) {
+        for (int code = first; code <= last; ++code) table[code] = type;
+    };
+    set(0, 9, ValueType::kString);
+    set(10, 59, ValueType::kDouble);
+    set(60, 79, ValueType::kInt16);
+    set(90, 99, ValueType::kInt32);
+    set(100, 102, ValueType::kString);
+    set(105, 105, ValueType::kString);
+    set(110, 149, ValueType::kDouble);
+    set(160, 169, ValueType::kInt64);
+    set(170, 179, ValueType::kInt16);
+    set(210, 239, ValueType::kDouble);
+    set(270, 289, ValueType::kInt16);
+    set(290, 299, ValueType::kBool);
+    set(300, 309, ValueType::kString);
+    set(310, 319, ValueType::kChunk);
+    set(320, 369, ValueType::kString);
+    set(370, 389, ValueType::kInt16);
+    set(390, 399, ValueType::kString);
+    set(400, 409, ValueType::kInt16);
+    set(410, 419, ValueType::kString);
+    set(420, 429, ValueType::kInt32);
+    set(430, 439, ValueType::kString);
+    set(440, 459, ValueType::kInt32);
+    set(460, 469, ValueType::kDouble);
+    set(470, 481, ValueType::kString);
+    set(999, 1003, ValueType::kString);
+    set(1004, 1004, ValueType::kChunk);
+    set(1005, 1009, ValueType::kString);
+    set(1010, 1059, ValueType::kDouble);
+    set(1060, 1070, ValueType::kInt16);
+    set(1071, 1071, ValueType::kInt32);
+    return table;
+}
+
+constexpr std::array<ValueType, kLastCode + 1> kTypes = MakeTypeTable();
+
+ValueType TypeOf(std::int16_t code) {
+    return code >= 0 && code <= kLastCode ? kTypes[code] : ValueType::kUnknown;
+}
+
+template <class T>
+T Load(const char* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);  // the file is little-endian, as are we
+    return value;
+}
+
+class BinaryValue {
+public:
+    BinaryValue(DrawingStore& store, ValueType type, const char* data, std::size_t size)
+        : store_(store), type_(type), data_(data), size_(size) {}
+
+    std::string_view Text() const {
+        if (type_ != ValueType::kString) return {};
+        const char* begin = data_;
+        const char* end = data_ + size_;
+        while (begin < end && IsBlank(*begin)) ++begin;
+        while (end > begin && IsBlank(end[-1])) --end;
+        return {begin, static_cast<std::size_t>(end - begin)};
+    }
+
+    std::uint32_t Store() const {
+        ReservedArray<char>& out = store_.converted;
+        auto offset = static_cast<std::uint32_t>(out.Size());
+        switch (type_) {
+            case ValueType::kString: {
+                std::string_view text = Text();
+                std::memcpy(out.Append(text.size()), text.data(), text.size());
+                break;
+            }
+            case ValueType::kDouble: Number(Load<double>(data_)); break;
+            case ValueType::kInt16: Number(Load<std::int16_t>(data_)); break;
+            case ValueType::kInt32: Number(Load<std::int32_t>(data_)); break;
+            case ValueType::kInt64: Number(Load<std::int64_t>(data_)); break;
+            case ValueType::kBool: Number(static_cast<unsigned>(static_cast<unsigned char>(*data_))); break;
+            case ValueType::kChunk: {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                char* hex = out.Append(2 * size_);
+                for (std::size_t i = 0; i < size_; ++i) {
+                    auto byte = static_cast<unsigned char>(data_[i]);
+                    hex[2 * i] = kHex[byte >> 4];
+                    hex[2 * i + 1] = kHex[byte & 15];
+                }
+                break;
+            }
+            case ValueType::kUnknown: break;
+        }
+        out.PushBack('\0');
+        return offset;
+    }
+
+    std::optional<std::int16_t> Int16() const {
+        if (type_ == ValueType::kInt16) return Load<std::int16_t>(data_);
+        if (type_ == ValueType::kString) return IntegerValue16(Text());
+        return std::nullopt;
+    }
+
+private:
+    template <class T>
+    void Number(T value) const {
+        char text[32];
+        auto result = std::to_chars(text, text + sizeof text, value);
+        auto length = static_cast<std::size_t>(result.ptr - text);
+        std::memcpy(store_.converted.Append(length), text, length);
+    }
+
+    DrawingStore& store_;
+    ValueType type_;
+    const char* data_;
+    std::size_t size_;
+};
+
+std::size_t FixedSize(ValueType type) {
+    switch (type) {
+        case ValueType::kDouble: return 8;
+        case ValueType::kInt16: return 2;
+        case ValueType::kInt32: return 4;
+        case ValueType::kInt64: return 8;
+        case ValueType::kBool: return 1;
+        default: return 0;
+    }
+}
+
+std::string At(std::size_t offset) { return "byte offset " + std::to_string(offset); }
+
+}  // namespace
+
+ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& progress,
+                      std::size_t progressBase) {
+    const char* data = store.fileBuffer.Data();
+    // Files before R13 write one-byte group codes (255 escapes a two-byte
+    // code); later ones write every code in two bytes. The first pair is
+    // always group 0, so its second byte tells the two apart.
+    std::size_t at = kBinarySentinelSize;
+    const bool wideCodes = size >= at + 2 && data[at] == 0 && data[at + 1] == 0;
+
+    // No value grows by more than three times its bytes in the file when it
+    // becomes text; each pair takes at least two bytes.
+    store.converted.Reserve(3 * size + 16);
+    store.codes.Reserve(size / 2 + 2);
+    store.offsets.Reserve(size / 2 + 2);
+    store.entities.Reserve(size / 2 + 2);
+    store.blockEntities.Reserve(size / 2 + 2);
+    store.binary = true;
+
+    DrawingBuilder builder(store);
+    auto cutShort = [&](std::size_t where, const std::string& what) {
+        builder.Abort();
+        return ScanResult{kReadCutShort, "the file ends at " + At(where) + ", " + what};
+    };
+    while (true) {
+        progress.Update(progressBase + at);
+        const std::size_t pairAt = at;
+        if (at >= size) return cutShort(at, "without the EOF marker");
+        std::int16_t code;
+        if (wideCodes || static_cast<unsigned char>(data[at]) == 255) {
+            std::size_t codeAt = wideCodes ? at : at + 1;
+            if (codeAt + 2 > size) return cutShort(at, "inside a group code");
+            code = Load<std::int16_t>(data + codeAt);
+            at = codeAt + 2;
+        } else {
+            code = static_cast<std::int16_t>(static_cast<unsigned char>(data[at]));
+            at += 1;
+        }
+        const ValueType type = TypeOf(code);
+        std::size_t valueSize;
+        const char* value = data + at;
+        if (type == ValueType::kUnknown) {
+            builder.Abort();
+            return {kReadDamaged, At(pairAt) + ": group code " + std::to_string(code) +
+                                      " is not a DXF group code, so its value cannot be read"};
+        } else if (type == ValueType::kString) {
+            const void* nul = std::memchr(value, '\0', size - at);
+            if (!nul) return cutShort(size, "inside the text of group code " + std::to_string(code));
+            valueSize = static_cast<std::size_t>(static_cast<const char*>(nul) - value);
+            at += valueSize + 1;
+        } else if (type == ValueType::kChunk) {
+            if (at >= size) return cutShort(size, "before the length of a binary chunk");
+            valueSize = static_cast<unsigned char>(data[at]);
+            value += 1;
+            at += 1;
+            if (valueSize > size - at) return cutShort(size, "inside a binary chunk");
+            at += valueSize;
+        } else {
+            valueSize = FixedSize(type);
+            if (valueSize > size - at)
+                return cutShort(size, "inside the value of group code " + std::to_string(code));
+            at += valueSize;
+        }
+
+        DrawingBuilder::Step step = builder.OnPair(code, BinaryValue(store, type, value, valueSize));
+        if (step == DrawingBuilder::Step::kEndOfFile) {
+            builder.Finish();
+            progress.Complete();
+            return {};
+        }
+        if (step == DrawingBuilder::Step::kNotDxf)
+            return {kReadNotDxf, At(pairAt) + ": a binary DXF file opens a SECTION first"};
+    }
+}
+
+}  // namespace vantorel::detail

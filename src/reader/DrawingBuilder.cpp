@@ -1,0 +1,45 @@
+#include "reader/DrawingBuilder.h"
+
+namespace vantorel::detail {
+
+DrawingBuilder::Section DrawingBuilder::SectionNamed(std::string_view name) {
+    if (name == "ENTITIES") return Section::kEntities;
+    if (name == "BLOCKS") return Section::kBlocks;
+    if (name == "TABLES") return Section::kTables;
+    if (name == "HEADER") return Section::kHeader;
+    return Section::kOther;
+}
+
+void DrawingBuilder::CloseEntity() {
+    if (record_ != Record::kEntity) return;
+    EntityRecord& entity = target_->Back();
+    entity.end = static_cast<std::uint32_t>(store_.codes.Size());
+    if (entity.ext == kNoText) entity.ext = entity.end;
+    record_ = Record::kNone;
+}
+
+void DrawingBuilder::CloseBlock() {
+    if (!blockOpen_) return;
+    store_.blocks.back().endEntity = static_cast<std::uint32_t>(store_.blockEntities.Size());
+    blockOpen_ = false;
+}
+
+void DrawingBuilder::Finish() {
+    CloseEntity();
+    CloseBlock();
+}
+
+void DrawingBuilder::Abort() {
+    if (record_ == Record::kEntity) {
+        std::uint32_t begin = target_->Back().begin;
+        store_.codes.Truncate(begin);
+        store_.offsets.Truncate(begin);
+        target_->Truncate(target_->Size() - 1);
+    } else if (record_ == Record::kLayer) {
+        store_.layers.pop_back();
+    }
+    record_ = Record::kNone;
+    CloseBlock();
+}
+
+}  // namespace vantorel::detail

@@ -1,0 +1,162 @@
+#include "reader/DxfDocument.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "reader/Progress.h"
+#include "reader/Scanners.h"
+
+namespace vantorel {
+namespace {
+
+// Offsets into the text buffer are 32-bit.
+constexpr std::uintmax_t kMaxFileSize = 0xFFFFFF00u;
+constexpr std::size_t kReadChunk = std::size_t{8} << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+namespace detail {
+
+std::string Quote(const char* data, std::size_t size) {
+    constexpr std::size_t kShown = 40;
+    std::string text = "\"";
+    for (std::size_t i = 0; i < size && i < kShown; ++i) {
+        auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            text.push_back(static_cast<char>(c));
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text.push_back(kHex[c >> 4]);
+            text.push_back(kHex[c & 15]);
+        }
+    }
+    if (size > kShown) text += "...";
+    text += "\"";
+    return text;
+}
+
+}  // namespace detail
+
+std::string_view ReadCodeMeaning(std::int16_t code) {
+    switch (code) {
+        case kReadOk: return "the drawing was read whole";
+        case kReadCannotOpen: return "the file cannot be opened";
+        case kReadNotDxf: return "the file is not a DXF drawing";
+        case kReadDamaged: return "the drawing is damaged";
+        case kReadCutShort: return "the drawing is cut short";
+        default: return "unknown return code";
+    }
+}
+
+DxfDocument::DxfDocument() : store_(std::make_unique<detail::DrawingStore>()) {}
+DxfDocument::~DxfDocument() = default;
+
+std::int16_t DxfDocument::Finish(std::int16_t code, std::string message) {
+    message_ = std::move(message);
+    if (store_->binary) {
+        // The converted texts are all that is needed of a binary file.
+        store_->fileBuffer.Release();
+        store_->text = store_->converted.Data();
+        store_->textSize = store_->converted.Size();
+        store_->terminator = '\0';
+    }
+    return code;
+}
+
+std::int16_t DxfDocument::ReadFile(const std::string& Path) {
+    store_->Clear();
+    message_.clear();
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path path = fs::u8path(Path);
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return Finish(kReadCannotOpen, "there is no file " + Path);
+    if (fs::is_directory(status)) return Finish(kReadCannotOpen, Path + " is a folder");
+    std::uintmax_t fileSize = fs::file_size(path, error);
+    if (error) return Finish(kReadCannotOpen, Path + ": " + error.message());
+    if (fileSize > kMaxFileSize)
+        return Finish(kReadCannotOpen, Path + " is larger than the 4 GB a drawing may have");
+
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return Finish(kReadCannotOpen, Path + ": " + std::strerror(errno));
+
+    const auto size = static_cast<std::size_t>(fileSize);
+    detail::ProgressReporter progress(MadeProgress, 2 * size);
+    progress.Start();
+    try {
+        store_->fileBuffer.Reserve(size + detail::kScanPadding);
+        char* buffer = store_->fileBuffer.Append(size + detail::kScanPadding);
+        std::size_t got = 0;
+        while (got < size) {
+            std::size_t n = std::fread(buffer + got, 1, std::min(kReadChunk, size - got), file.get());
+            if (n == 0) break;  // the file shrank since we asked its size
+            got += n;
+            progress.Update(got);
+        }
+        if (std::ferror(file.get()))
+            return Finish(kReadCannotOpen, Path + ": the file could not be read");
+        file.reset();
+        detail::ScanResult result = Scan(got, progress, size);
+        return Finish(result.code, std::move(result.message));
+    } catch (const std::bad_alloc&) {
+        store_->Clear();
+        return Finish(kReadCannotOpen, "there is not enough memory to hold " + Path);
+    }
+}
+
+std::int16_t DxfDocument::ReadBytes(std::string_view Bytes) {
+    store_->Clear();
+    message_.clear();
+    detail::ProgressReporter progress(MadeProgress, 2 * Bytes.size());
+    progress.Start();
+    try {
+        store_->fileBuffer.Reserve(Bytes.size() + detail::kScanPadding);
+        char* buffer = store_->fileBuffer.Append(Bytes.size() + detail::kScanPadding);
+        if (!Bytes.empty()) std::memcpy(buffer, Bytes.data(), Bytes.size());
+        progress.Update(Bytes.size());
+        detail::ScanResult result = Scan(Bytes.size(), progress, Bytes.size());
+        return Finish(result.code, std::move(result.message));
+    } catch (const std::bad_alloc&) {
+        store_->Clear();
+        return Finish(kReadCannotOpen, "there is not enough memory to hold the drawing");
+    }
+}
+
+detail::ScanResult DxfDocument::Scan(std::size_t size, detail::ProgressReporter& progress,
+                                     std::size_t progressBase) {
+    const char* data = store_->fileBuffer.Data();
+    if (size >= detail::kBinarySentinelSize &&
+        std::memcmp(data, detail::kBinarySentinel, detail::kBinarySentinelSize) == 0)
+        return detail::ScanBinary(*store_, size, progress, progressBase);
+    return detail::ScanAscii(*store_, size, progress, progressBase);
+}
+
+std::int32_t DxfDocument::EntityCount() const {
+    return static_cast<std::int32_t>(store_->entities.Size());
+}
+
+DxfLayer DxfDocument::FirstLayer() const {
+    return store_->layers.empty() ? DxfLayer() : DxfLayer(store_.get(), 0);
+}
+
+DxfBlock DxfDocument::FirstBlock() const {
+    return store_->blocks.empty() ? DxfBlock() : DxfBlock(store_.get(), 0);
+}
+
+DxfEntity DxfDocument::FirstEntity() const {
+    const detail::ReservedArray<detail::EntityRecord>& entities = store_->entities;
+    if (entities.Empty()) return {};
+    return DxfEntity(store_.get(), entities.Data(), entities.Data() + entities.Size());
+}
+
+std::string_view DxfDocument::Version() const { return store_->TextAt(store_->version); }
+
+}  // namespace vantorel

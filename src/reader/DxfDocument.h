@@ -1,0 +1,157 @@
+#pragma once
+// The drawing reader: reads an ASCII or binary DXF file into read-only chains
+// of layers, blocks, entities and group pairs. Every chain is singly linked;
+// a record that is none tests false, and the successor of the last record of
+// a chain is none. Records are small handles into the document and stay valid
+// as long as the document lives and is not read again.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "reader/DrawingStore.h"
+#include "reader/ReadCode.h"
+#include "reader/Scanners.h"
+
+namespace vantorel {
+
+// What a return code means, in a few words.
+std::string_view ReadCodeMeaning(std::int16_t code);
+
+class DxfGroup {
+public:
+    DxfGroup() = default;
+    explicit operator bool() const { return store_ != nullptr; }
+
+    std::int16_t Code() const { return store_->codes[at_]; }
+    std::string_view Value() const { return store_->TextAt(store_->offsets[at_]); }
+    DxfGroup NextGroup() const {
+        return at_ + 1 < end_ ? DxfGroup(store_, at_ + 1, end_) : DxfGroup();
+    }
+
+private:
+    friend class DxfEntity;
+    friend std::string_view FindGroup(const DxfGroup&, std::int16_t, std::int32_t, std::int32_t&);
+    DxfGroup(const detail::DrawingStore* store, std::uint32_t at, std::uint32_t end)
+        : store_(store), at_(at), end_(end) {}
+
+    const detail::DrawingStore* store_ = nullptr;
+    std::uint32_t at_ = 0;
+    std::uint32_t end_ = 0;
+};
+
+class DxfEntity {
+public:
+    DxfEntity() = default;
+    explicit operator bool() const { return at_ != nullptr; }
+
+    // Begins with the group 0 pair that names the entity type.
+    DxfGroup FirstGroup() const { return DxfGroup(store_, at_->begin, at_->ext); }
+    // From the first 1001 pair to the end of the entity; none without one.
+    DxfGroup FirstExtDataGroup() const {
+        return at_->ext < at_->end ? DxfGroup(store_, at_->ext, at_->end) : DxfGroup();
+    }
+    DxfEntity NextEntity() const {
+        return at_ + 1 < end_ ? DxfEntity(store_, at_ + 1, end_) : DxfEntity();
+    }
+
+private:
+    friend class DxfDocument;
+    friend class DxfBlock;
+    DxfEntity(const detail::DrawingStore* store, const detail::EntityRecord* at,
+              const detail::EntityRecord* end)
+        : store_(store), at_(at), end_(end) {}
+
+    const detail::DrawingStore* store_ = nullptr;
+    const detail::EntityRecord* at_ = nullptr;
+    const detail::EntityRecord* end_ = nullptr;
+};
+
+class DxfLayer {
+public:
+    DxfLayer() = default;
+    explicit operator bool() const { return store_ != nullptr; }
+
+    std::string_view Name() const { return store_->TextAt(Record().name); }
+    // Negative when the layer is off.
+    std::int16_t Color() const { return Record().color; }
+    DxfLayer NextLayer() const {
+        return at_ + 1 < store_->layers.size() ? DxfLayer(store_, at_ + 1) : DxfLayer();
+    }
+
+private:
+    friend class DxfDocument;
+    DxfLayer(const detail::DrawingStore* store, std::size_t at) : store_(store), at_(at) {}
+    const detail::LayerRecord& Record() const { return store_->layers[at_]; }
+
+    const detail::DrawingStore* store_ = nullptr;
+    std::size_t at_ = 0;
+};
+
+class DxfBlock {
+public:
+    DxfBlock() = default;
+    explicit operator bool() const { return store_ != nullptr; }
+
+    std::string_view Name() const { return store_->TextAt(Record().name); }
+    DxfEntity FirstEntity() const {
+        const detail::BlockRecord& block = Record();
+        if (block.firstEntity == block.endEntity) return {};
+        const detail::EntityRecord* entities = store_->blockEntities.Data();
+        return DxfEntity(store_, entities + block.firstEntity, entities + block.endEntity);
+    }
+    DxfBlock NextBlock() const {
+        return at_ + 1 < store_->blocks.size() ? DxfBlock(store_, at_ + 1) : DxfBlock();
+    }
+
+private:
+    friend class DxfDocument;
+    DxfBlock(const detail::DrawingStore* store, std::size_t at) : store_(store), at_(at) {}
+    const detail::BlockRecord& Record() const { return store_->blocks[at_]; }
+
+    const detail::DrawingStore* store_ = nullptr;
+    std::size_t at_ = 0;
+};
+
+class DxfDocument {
+public:
+    DxfDocument();
+    ~DxfDocument();
+    DxfDocument(const DxfDocument&) = delete;
+    DxfDocument& operator=(const DxfDocument&) = delete;
+
+    // Reads the file at Path; returns one of the ReadCode values. A damaged or
+    // cut-short file keeps every whole record read before the damage.
+    std::int16_t ReadFile(const std::string& Path);
+    // The same for a drawing already in memory (tests, the fuzzer).
+    std::int16_t ReadBytes(std::string_view Bytes);
+
+    // Records in the ENTITIES chain.
+    std::int32_t EntityCount() const;
+    DxfLayer FirstLayer() const;
+    DxfBlock FirstBlock() const;
+    DxfEntity FirstEntity() const;
+
+    // Raised during a read with Percent from 0 to 100, on the reading thread,
+    // once for each new value; ends at 100 when the file was read whole.
+    std::function<void(std::int16_t Percent)> MadeProgress;
+
+    // Why the last read did not return kReadOk, naming the line (ASCII) or
+    // byte offset (binary) where it stopped; empty after a clean read.
+    const std::string& ReadMessage() const { return message_; }
+    // The $ACADVER header value, empty when the file has none.
+    std::string_view Version() const;
+    bool IsBinary() const { return store_->binary; }
+
+private:
+    detail::ScanResult Scan(std::size_t size, detail::ProgressReporter& progress,
+                            std::size_t progressBase);
+    std::int16_t Finish(std::int16_t code, std::string message);
+
+    std::unique_ptr<detail::DrawingStore> store_;
+    std::string message_;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,27 @@
+#include "reader/FindGroup.h"
+
+namespace vantorel {
+
+std::string_view FindGroup(const DxfGroup& Chain, std::int16_t Code, std::int32_t Skip,
+                           std::int32_t& Position) {
+    if (!Chain) return {};
+    // The chain is a run of the store's code array, so passing over `Skip`
+    // pairs is an addition and the search reads two bytes a pair.
+    const std::uint32_t length = Chain.end_ - Chain.at_;
+    const std::uint32_t skip = Skip > 0 ? static_cast<std::uint32_t>(Skip) : 0;
+    if (skip >= length) {
+        Position = 0;
+        return {};
+    }
+    const std::int16_t* codes = Chain.store_->codes.Data() + Chain.at_;
+    for (std::uint32_t i = skip; i < length; ++i) {
+        if (codes[i] == Code) {
+            Position = static_cast<std::int32_t>(i);
+            return Chain.store_->TextAt(Chain.store_->offsets[Chain.at_ + i]);
+        }
+    }
+    Position = 0;
+    return {};
+}
+
+}  // namespace vantorel
