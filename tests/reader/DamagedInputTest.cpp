@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "reader/DxfDocument.h"
+#include "support/DrawingText.h"
+
+namespace vantorel {
+namespace {
+
+using test::AsciiDxf;
+using test::BinaryDxf;
+using test::BinaryPairs;
+using test::Drawing;
+using test::DumpEntities;
+using test::Pairs;
+
+const Pairs kThreeLines = {
+    {0, "LINE"}, {8, "A"}, {10, "1"}, {0, "LINE"}, {8, "B"}, {10, "2"}, {0, "LINE"}, {8, "C"}, {10, "3"}};
+
+struct BadCase {
+    const char* name;
+    std::string bytes;
+    std::int16_t code;
+    const char* message;  // a part of the message
+};
+
+std::string Head() { return AsciiDxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "A"}}); }
+
+TEST(DamagedInput, EachDamageHasItsCodeAndSaysWhere) {
+    const std::string bigLine(1 << 20, '7');
+    const std::vector<BadCase> cases = {
+        {"empty file", "", kReadNotDxf, "empty"},
+        {"only blanks", " \r\n\n\t", kReadNotDxf, "empty"},
+        {"not a drawing", "hello\nworld\n", kReadNotDxf, "line 1 holds \"hello\""},
+        {"no section first", AsciiDxf({{0, "LINE"}, {8, "0"}}), kReadNotDxf, "SECTION"},
+        {"code with letters", Head() + "10abc\n1.0\n", kReadDamaged, "line 9: a group code was expected, found \"10abc\""},
+        {"code with a plus", Head() + "+10\n1.0\n", kReadDamaged, "line 9"},
+        {"code too large", Head() + "99999999999\n1\n", kReadDamaged, "line 9"},
+        {"code with a NUL", Head() + std::string("1\0\n1\n", 5), kReadDamaged, "\"1\\x00\""},
+        {"blank code line", Head() + "\n  0\nEOF\n", kReadDamaged, "line 9"},
+        {"megabyte code line", Head() + bigLine + "\n", kReadDamaged, "\"7777777777777777777777777777777777777777...\""},
+        {"code without value", Head() + " 10\n", kReadCutShort, "after the group code on line 9"},
+        {"no EOF", Head() + "  0\nENDSEC\n", kReadCutShort, "without the EOF marker"},
+        {"blank lines instead of EOF", Head() + "  0\nENDSEC\n\n\n", kReadCutShort, "without the EOF marker"},
+        {"binary without pairs", BinaryDxf({}), kReadCutShort, "byte offset 22"},
+        {"binary unknown code", BinaryDxf({{0, std::string("SECTION")}, {2, std::string("ENTITIES")}, {85, std::int16_t{1}}}),
+         kReadDamaged, "group code 85 is not a DXF group code"},
+        {"binary cut inside a double", BinaryDxf({{0, std::string("SECTION")}, {10, 1.5}}).substr(0, 36), kReadCutShort,
+         "inside the value of group code 10"},
+        {"binary text without NUL", BinaryDxf({{0, std::string("SECTION")}}).substr(0, 28), kReadCutShort, "inside the text"},
+        {"binary chunk longer than the file", BinaryDxf({{0, std::string("SECTION")}, {310, test::Chunk{"abc"}}}).substr(0, 37),
+         kReadCutShort, "inside a binary chunk"},
+        {"binary escape at the end", BinaryDxf({{0, std::string("SECTION")}}, false) + "\xFF", kReadCutShort,
+         "inside a group code"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfDocument document;
+        EXPECT_EQ(document.ReadBytes(c.bytes), c.code);
+        EXPECT_NE(document.ReadMessage().find(c.message), std::string::npos) << document.ReadMessage();
+    }
+}
+
+TEST(DamagedInput, MissingFileAndFolderCannotBeOpened) {
+    DxfDocument document;
+    EXPECT_EQ(document.ReadFile("/nonexistent/drawing.dxf"), kReadCannotOpen);
+    EXPECT_NE(document.ReadMessage().find("no file"), std::string::npos);
+    EXPECT_EQ(document.ReadFile(std::filesystem::temp_directory_path().string()), kReadCannotOpen);
+    EXPECT_NE(document.ReadMessage().find("folder"), std::string::npos);
+    EXPECT_FALSE(document.FirstEntity());
+}
+
+TEST(DamagedInput, LongValueLinesAreData) {
+    const std::string longText(3 << 20, 'x');
+    DxfDocument document;
+    ASSERT_EQ(document.ReadBytes(AsciiDxf(Drawing({{0, "MTEXT"}, {1, longText}, {8, "0"}}))), kReadOk);
+    DxfGroup text = document.FirstEntity().FirstGroup().NextGroup();
+    EXPECT_EQ(text.Value().size(), longText.size());
+    EXPECT_EQ(text.NextGroup().Value(), "0");
+}
+
+TEST(DamagedInput, DamageKeepsTheWholeRecordsBeforeIt) {
+    std::string text = AsciiDxf(Drawing(kThreeLines));
+    text.insert(text.find(" 10\n3"), "oops\nx\n");
+    DxfDocument document;
+    EXPECT_EQ(document.ReadBytes(text), kReadDamaged);
+    EXPECT_EQ(DumpEntities(document.FirstEntity()),
+              (std::vector<std::string>{"0=LINE;8=A;10=1; | ", "0=LINE;8=B;10=2; | "}));
+    EXPECT_EQ(document.EntityCount(), 2);
+    EXPECT_EQ(document.FirstLayer().Name(), "0");
+}
+
+// Whatever byte a file is cut at, the read ends with a code and what it
+// keeps is a run of whole entities from the start of the full drawing.
+void ExpectEveryCutKeepsWholeRecords(const std::string& full) {
+    DxfDocument reference;
+    ASSERT_EQ(reference.ReadBytes(full), kReadOk) << reference.ReadMessage();
+    const std::vector<std::string> all = DumpEntities(reference.FirstEntity());
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+        DxfDocument document;
+        std::int16_t code = document.ReadBytes(std::string_view(full).substr(0, cut));
+        std::vector<std::string> kept = DumpEntities(document.FirstEntity());
+        ASSERT_LE(kept.size(), all.size()) << "cut at " << cut;
+        ASSERT_TRUE(std::equal(kept.begin(), kept.end(), all.begin())) << "cut at " << cut;
+        ASSERT_EQ(document.EntityCount(), static_cast<std::int32_t>(kept.size()));
+        if (code == kReadOk) {
+            // Only a cut after the EOF marker's value reads whole.
+            ASSERT_GE(cut, full.rfind("EOF") + 3) << "cut at " << cut;
+        } else {
+            ASSERT_TRUE(code == kReadCutShort || code == kReadNotDxf || code == kReadDamaged)
+                << "cut at " << cut << " code " << code;
+            ASSERT_FALSE(document.ReadMessage().empty());
+        }
+    }
+}
+
+TEST(DamagedInput, AsciiCutAtAnyByte) {
+    ExpectEveryCutKeepsWholeRecords(AsciiDxf(Drawing(kThreeLines), "\r\n"));
+}
+
+TEST(DamagedInput, BinaryCutAtAnyByte) {
+    const BinaryPairs pairs = {{0, std::string("SECTION")}, {2, std::string("ENTITIES")},
+                               {0, std::string("LINE")}, {8, std::string("A")}, {10, 1.5}, {62, std::int16_t{3}},
+                               {0, std::string("POINT")}, {310, test::Chunk{"\x01\x02"}}, {1001, std::string("APP")},
+                               {1071, std::int32_t{9}}, {0, std::string("ENDSEC")}, {0, std::string("EOF")}};
+    for (bool wide : {true, false}) ExpectEveryCutKeepsWholeRecords(BinaryDxf(pairs, wide));
+}
+
+}  // namespace
+}  // namespace vantorel
