@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     vantorel::DxfDocument document;
     auto start = std::chrono::steady_clock::now();
     std::int16_t code = document.ReadFile(argv[1]);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("code=%d entities=%d seconds=%.6f peak_kb=%ld bytes=%ju\n", code,
                 document.EntityCount(), seconds, PeakKilobytes(),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(argv[1])));

@@ -12,7 +12,8 @@ namespace {
 
 std::size_t Touch(std::string_view text) {
     std::size_t sum = text.size();
-    if (!text.empty()) sum += static_cast<unsigned char>(text.front()) + static_cast<unsigned char>(text.back());
+    if (!text.empty())
+        sum += static_cast<unsigned char>(text.front()) + static_cast<unsigned char>(text.back());
     return sum;
 }
 
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (percent <= lastPercent || percent > 100) __builtin_trap();
         lastPercent = percent;
     };
-    std::int16_t code = document.ReadBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::int16_t code =
+        document.ReadBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     if (code < 0 || code > 4) __builtin_trap();
     if ((code == 0) != document.ReadMessage().empty()) __builtin_trap();
     volatile std::size_t sum = Touch(document.Version());

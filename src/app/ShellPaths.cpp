@@ -45,7 +45,8 @@ bool BackupFile(const std::string& Path, std::string* Error) {
         return true;
     }
     fs::rename(file, backup, error);
-    if (error && Error) *Error = "cannot rename " + Path + " to " + Path + ".bak: " + error.message();
+    if (error && Error)
+        *Error = "cannot rename " + Path + " to " + Path + ".bak: " + error.message();
     return true;
 }
 

@@ -39,7 +39,8 @@ class LineSplitter {
 public:
     LineSplitter(const char* data, std::size_t start, char terminator)
         : data_(data), block_(start & ~std::size_t{63}), terminator_(terminator) {
-        bits_ = TerminatorMask(data_ + block_, terminator_) & (~std::uint64_t{0} << (start - block_));
+        bits_ =
+            TerminatorMask(data_ + block_, terminator_) & (~std::uint64_t{0} << (start - block_));
     }
 
     std::size_t Next() {
@@ -113,53 +114,60 @@ bool OnlyBlanksFrom(const char* data, std::size_t at, std::size_t size) {
 
 std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
 
-}  // namespace
+// Why a code line that holds no group code stops the read.
+ScanResult CodeLineFailure(const DrawingBuilder& builder, const char* data, std::size_t size,
+                           std::size_t lineStart, std::size_t lineEnd, std::size_t line) {
+    std::string found = Quote(data + lineStart, lineEnd - lineStart);
+    if (!builder.Started())
+        return {kReadNotDxf,
+                LineText(line) + " holds " + found + ", where a DXF file begins with a group code"};
+    if (OnlyBlanksFrom(data, lineStart, size))
+        return {kReadCutShort, "the file ends at " + LineText(line) + " without the EOF marker"};
+    return {kReadDamaged, LineText(line) + ": a group code was expected, found " + found};
+}
 
-ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& progress,
-                     std::size_t progressBase) {
+// Prepares the buffer: its own terminator after the last line, and the
+// arrays reserved for the most pairs a file of this size can hold (each
+// takes at least three bytes: a digit and two line ends).
+void PrepareStore(DrawingStore& store, std::size_t start, std::size_t size) {
     char* data = store.fileBuffer.Data();
-    std::size_t start = 0;
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) start = 3;  // UTF-8 byte-order mark
-    if (OnlyBlanksFrom(data, start, size)) return {kReadNotDxf, "the file is empty"};
-
     const char terminator = DetectTerminator(data, start, size);
     data[size] = terminator;
     std::memset(data + size + 1, 0, kScanPadding - 1);
     store.text = data;
     store.textSize = size + 1;
     store.terminator = terminator;
-
-    // Each pair takes at least three bytes: a digit and two line ends.
     const std::size_t maxPairs = size / 3 + 2;
     store.codes.Reserve(maxPairs);
     store.offsets.Reserve(maxPairs);
     store.entities.Reserve(maxPairs);
     store.blockEntities.Reserve(maxPairs);
+}
+
+}  // namespace
+
+ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& progress,
+                     std::size_t progressBase) {
+    const char* data = store.fileBuffer.Data();
+    std::size_t start = 0;
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) start = 3;  // UTF-8 byte-order mark
+    if (OnlyBlanksFrom(data, start, size)) return {kReadNotDxf, "the file is empty"};
+    PrepareStore(store, start, size);
 
     DrawingBuilder builder(store);
-    LineSplitter lines(data, start, terminator);
+    LineSplitter lines(data, start, store.terminator);
     std::size_t lineStart = start;
     std::size_t line = 1;  // of the code line
     while (lineStart < size) {
         progress.Update(progressBase + lineStart);
         const std::size_t codeEnd = lines.Next();
         std::optional<std::int16_t> code = ParseCode(data + lineStart, data + codeEnd);
-        if (!code) {
-            std::string found = Quote(data + lineStart, codeEnd - lineStart);
-            if (!builder.Started())
-                return {kReadNotDxf, LineText(line) + " holds " + found +
-                                             ", where a DXF file begins with a group code"};
+        if (!code || codeEnd + 1 >= size) {
             builder.Abort();
-            if (OnlyBlanksFrom(data, lineStart, size))
-                return {kReadCutShort, "the file ends at " + LineText(line) +
-                                               " without the EOF marker"};
-            return {kReadDamaged,
-                    LineText(line) + ": a group code was expected, found " + found};
-        }
-        if (codeEnd + 1 >= size) {
-            builder.Abort();
-            return {kReadCutShort, "the file ends after the group code on " + LineText(line) +
+            if (code)
+                return {kReadCutShort, "the file ends after the group code on " + LineText(line) +
                                            ", before its value"};
+            return CodeLineFailure(builder, data, size, lineStart, codeEnd, line);
         }
         const std::size_t valueEnd = lines.Next();
         std::size_t valueBegin = codeEnd + 1;
@@ -167,17 +175,17 @@ ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& pr
         while (valueBegin < trimmedEnd && IsBlank(data[valueBegin])) ++valueBegin;
         while (trimmedEnd > valueBegin && IsBlank(data[trimmedEnd - 1])) --trimmedEnd;
 
-        DrawingBuilder::Step step = builder.OnPair(*code, AsciiValue(data, valueBegin, trimmedEnd));
-        if (step == DrawingBuilder::Step::kEndOfFile) {
-            builder.Finish();
-            progress.Complete();
-            return {};
-        }
-        if (step == DrawingBuilder::Step::kNotDxf)
-            return {kReadNotDxf, LineText(line) + " holds group code " +
-                                         std::to_string(*code) + " " +
-                                         Quote(data + valueBegin, trimmedEnd - valueBegin) +
+        switch (builder.OnPair(*code, AsciiValue(data, valueBegin, trimmedEnd))) {
+            case DrawingBuilder::Step::kGoOn: break;
+            case DrawingBuilder::Step::kEndOfFile:
+                builder.Finish();
+                progress.Complete();
+                return {};
+            case DrawingBuilder::Step::kNotDxf:
+                return {kReadNotDxf, LineText(line) + " holds group code " + std::to_string(*code) +
+                                         " " + Quote(data + valueBegin, trimmedEnd - valueBegin) +
                                          ", where a DXF file opens a SECTION"};
+        }
         lineStart = valueEnd + 1;
         line += 2;
     }

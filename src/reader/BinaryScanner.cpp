@@ -16,7 +16,16 @@
 namespace vantorel::detail {
 namespace {
 
-enum class ValueType : std::uint8_t { kUnknown, kString, kDouble, kInt16, kInt32, kInt64, kBool, kChunk };
+enum class ValueType : std::uint8_t {
+    kUnknown,
+    kString,
+    kDouble,
+    kInt16,
+    kInt32,
+    kInt64,
+    kBool,
+    kChunk
+};
 
 constexpr int kLastCode = 1071;
 
@@ -98,7 +107,9 @@ public:
             case ValueType::kInt16: Number(Load<std::int16_t>(data_)); break;
             case ValueType::kInt32: Number(Load<std::int32_t>(data_)); break;
             case ValueType::kInt64: Number(Load<std::int64_t>(data_)); break;
-            case ValueType::kBool: Number(static_cast<unsigned>(static_cast<unsigned char>(*data_))); break;
+            case ValueType::kBool:
+                Number(static_cast<unsigned>(static_cast<unsigned char>(*data_)));
+                break;
             case ValueType::kChunk: {
                 static constexpr char kHex[] = "0123456789ABCDEF";
                 char* hex = out.Append(2 * size_);
@@ -147,19 +158,80 @@ std::size_t FixedSize(ValueType type) {
     }
 }
 
-std::string At(std::size_t offset) { return "byte offset " + std::to_string(offset); }
+std::string ByteOffset(std::size_t offset) { return "byte offset " + std::to_string(offset); }
+
+// Steps through the pairs of a binary file. Each step either gives the next
+// code and value or says why there is none.
+class BinaryCursor {
+public:
+    BinaryCursor(const char* data, std::size_t size) : data_(data), size_(size) {
+        // Files before R13 write one-byte group codes (255 escapes a two-byte
+        // code); later ones write every code in two bytes. The first pair is
+        // always group 0, so its second byte tells the two apart.
+        wideCodes_ = size >= at_ + 2 && data[at_] == 0 && data[at_ + 1] == 0;
+    }
+
+    std::size_t At() const { return at_; }
+
+    // On failure returns the code and message of the read's end.
+    std::optional<ScanResult> Next(std::int16_t& code, ValueType& type, const char*& value,
+                                   std::size_t& valueSize) {
+        const std::size_t pairAt = at_;
+        if (at_ >= size_) return CutShort(at_, "without the EOF marker");
+        if (wideCodes_ || static_cast<unsigned char>(data_[at_]) == 255) {
+            std::size_t codeAt = wideCodes_ ? at_ : at_ + 1;
+            if (codeAt + 2 > size_) return CutShort(at_, "inside a group code");
+            code = Load<std::int16_t>(data_ + codeAt);
+            at_ = codeAt + 2;
+        } else {
+            code = static_cast<std::int16_t>(static_cast<unsigned char>(data_[at_]));
+            at_ += 1;
+        }
+        type = TypeOf(code);
+        value = data_ + at_;
+        const std::string group = "group code " + std::to_string(code);
+        switch (type) {
+            case ValueType::kUnknown:
+                return ScanResult{kReadDamaged, ByteOffset(pairAt) + ": " + group +
+                                                    " is not a DXF group code, so its value "
+                                                    "cannot be read"};
+            case ValueType::kString: {
+                const void* nul = std::memchr(value, '\0', size_ - at_);
+                if (!nul) return CutShort(size_, "inside the text of " + group);
+                valueSize = static_cast<std::size_t>(static_cast<const char*>(nul) - value);
+                at_ += valueSize + 1;
+                return std::nullopt;
+            }
+            case ValueType::kChunk:
+                if (at_ >= size_) return CutShort(size_, "before the length of a binary chunk");
+                valueSize = static_cast<unsigned char>(data_[at_++]);
+                value += 1;
+                if (valueSize > size_ - at_) return CutShort(size_, "inside a binary chunk");
+                at_ += valueSize;
+                return std::nullopt;
+            default:
+                valueSize = FixedSize(type);
+                if (valueSize > size_ - at_) return CutShort(size_, "inside the value of " + group);
+                at_ += valueSize;
+                return std::nullopt;
+        }
+    }
+
+private:
+    static ScanResult CutShort(std::size_t where, const std::string& what) {
+        return {kReadCutShort, "the file ends at " + ByteOffset(where) + ", " + what};
+    }
+
+    const char* data_;
+    std::size_t size_;
+    std::size_t at_ = kBinarySentinelSize;
+    bool wideCodes_ = false;
+};
 
 }  // namespace
 
 ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& progress,
                       std::size_t progressBase) {
-    const char* data = store.fileBuffer.Data();
-    // Files before R13 write one-byte group codes (255 escapes a two-byte
-    // code); later ones write every code in two bytes. The first pair is
-    // always group 0, so its second byte tells the two apart.
-    std::size_t at = kBinarySentinelSize;
-    const bool wideCodes = size >= at + 2 && data[at] == 0 && data[at + 1] == 0;
-
     // No value grows by more than three times its bytes in the file when it
     // becomes text; each pair takes at least two bytes.
     store.converted.Reserve(3 * size + 16);
@@ -170,58 +242,28 @@ ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& p
     store.binary = true;
 
     DrawingBuilder builder(store);
-    auto cutShort = [&](std::size_t where, const std::string& what) {
-        builder.Abort();
-        return ScanResult{kReadCutShort, "the file ends at " + At(where) + ", " + what};
-    };
+    BinaryCursor cursor(store.fileBuffer.Data(), size);
     while (true) {
-        progress.Update(progressBase + at);
-        const std::size_t pairAt = at;
-        if (at >= size) return cutShort(at, "without the EOF marker");
-        std::int16_t code;
-        if (wideCodes || static_cast<unsigned char>(data[at]) == 255) {
-            std::size_t codeAt = wideCodes ? at : at + 1;
-            if (codeAt + 2 > size) return cutShort(at, "inside a group code");
-            code = Load<std::int16_t>(data + codeAt);
-            at = codeAt + 2;
-        } else {
-            code = static_cast<std::int16_t>(static_cast<unsigned char>(data[at]));
-            at += 1;
-        }
-        const ValueType type = TypeOf(code);
-        std::size_t valueSize;
-        const char* value = data + at;
-        if (type == ValueType::kUnknown) {
+        progress.Update(progressBase + cursor.At());
+        const std::size_t pairAt = cursor.At();
+        std::int16_t code = 0;
+        ValueType type = ValueType::kUnknown;
+        const char* value = nullptr;
+        std::size_t valueSize = 0;
+        if (std::optional<ScanResult> end = cursor.Next(code, type, value, valueSize)) {
             builder.Abort();
-            return {kReadDamaged, At(pairAt) + ": group code " + std::to_string(code) +
-                                      " is not a DXF group code, so its value cannot be read"};
-        } else if (type == ValueType::kString) {
-            const void* nul = std::memchr(value, '\0', size - at);
-            if (!nul) return cutShort(size, "inside the text of group code " + std::to_string(code));
-            valueSize = static_cast<std::size_t>(static_cast<const char*>(nul) - value);
-            at += valueSize + 1;
-        } else if (type == ValueType::kChunk) {
-            if (at >= size) return cutShort(size, "before the length of a binary chunk");
-            valueSize = static_cast<unsigned char>(data[at]);
-            value += 1;
-            at += 1;
-            if (valueSize > size - at) return cutShort(size, "inside a binary chunk");
-            at += valueSize;
-        } else {
-            valueSize = FixedSize(type);
-            if (valueSize > size - at)
-                return cutShort(size, "inside the value of group code " + std::to_string(code));
-            at += valueSize;
+            return *end;
         }
-
-        DrawingBuilder::Step step = builder.OnPair(code, BinaryValue(store, type, value, valueSize));
-        if (step == DrawingBuilder::Step::kEndOfFile) {
-            builder.Finish();
-            progress.Complete();
-            return {};
+        switch (builder.OnPair(code, BinaryValue(store, type, value, valueSize))) {
+            case DrawingBuilder::Step::kGoOn: break;
+            case DrawingBuilder::Step::kEndOfFile:
+                builder.Finish();
+                progress.Complete();
+                return {};
+            case DrawingBuilder::Step::kNotDxf:
+                return {kReadNotDxf,
+                        ByteOffset(pairAt) + ": a binary DXF file opens a SECTION first"};
         }
-        if (step == DrawingBuilder::Step::kNotDxf)
-            return {kReadNotDxf, At(pairAt) + ": a binary DXF file opens a SECTION first"};
     }
 }
 

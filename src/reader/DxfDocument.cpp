@@ -96,7 +96,8 @@ std::int16_t DxfDocument::ReadFile(const std::string& Path) {
         char* buffer = store_->fileBuffer.Append(size + detail::kScanPadding);
         std::size_t got = 0;
         while (got < size) {
-            std::size_t n = std::fread(buffer + got, 1, std::min(kReadChunk, size - got), file.get());
+            std::size_t n =
+                std::fread(buffer + got, 1, std::min(kReadChunk, size - got), file.get());
             if (n == 0) break;  // the file shrank since we asked its size
             got += n;
             progress.Update(got);

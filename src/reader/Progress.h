@@ -12,7 +12,8 @@ class ProgressReporter {
 public:
     using Sink = std::function<void(std::int16_t)>;
 
-    ProgressReporter(const Sink& sink, std::size_t total) : sink_(sink), total_(total ? total : 1) {}
+    ProgressReporter(const Sink& sink, std::size_t total)
+        : sink_(sink), total_(total ? total : 1) {}
 
     void Start() { Raise(0); }
     void Update(std::size_t done) {

@@ -1,9 +1,8 @@
-#include "app/InfoCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "app/InfoCommand.h"
 #include "support/Corpus.h"
 
 namespace vantorel {
@@ -39,8 +38,9 @@ TEST(InfoCommand, CommandLineExitsNonZeroWithTheReason) {
 
     EXPECT_FALSE(test::RunCommand(binary + " info /nonexistent.dxf 2>&1", output));
     EXPECT_NE(output.find("0 entities read (return code 1)"), std::string::npos) << output;
-    EXPECT_NE(output.find("the file cannot be opened (return code 1): there is no file /nonexistent.dxf"),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("the file cannot be opened (return code 1): there is no file /nonexistent.dxf"),
+        std::string::npos)
         << output;
 
     EXPECT_TRUE(test::RunCommand(binary + " --version", output));

@@ -1,10 +1,10 @@
-#include "app/ShellPaths.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/ShellPaths.h"
 
 namespace vantorel {
 namespace {
@@ -34,8 +34,11 @@ TEST(ShellPaths, FileFromPathAndStripExtension) {
 #ifdef _WIN32
     EXPECT_EQ(FileFromPath("C:/scenes/house.inc"), "house.inc");
 #endif
-    const std::pair<const char*, const char*> names[] = {
-        {"house.pov", "house"}, {"a.b.c", "a.b"}, {"house", "house"}, {"house.", "house"}, {".pov", ""}};
+    const std::pair<const char*, const char*> names[] = {{"house.pov", "house"},
+                                                         {"a.b.c", "a.b"},
+                                                         {"house", "house"},
+                                                         {"house.", "house"},
+                                                         {".pov", ""}};
     for (const auto& [name, stripped] : names) EXPECT_EQ(StripExtension(name), stripped) << name;
 }
 

@@ -17,22 +17,21 @@ using test::DumpEntities;
 using test::Pairs;
 
 const Pairs kBlocks = {
-    {0, "BLOCK"}, {8, "0"}, {2, "DOOR"}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, "DOOR"},
-    {0, "LINE"}, {8, "WALLS"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"},
-    {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "16"}, {71, "2"}, {72, "2"},
-    {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "64"},
-    {0, "SEQEND"}, {8, "0"},
-    {0, "ENDBLK"}, {8, "0"},
-    {0, "BLOCK"}, {8, "0"}, {2, "EMPTY"}, {70, "0"},
+    {0, "BLOCK"},  {8, "0"},    {2, "DOOR"},  {70, "0"},    {10, "0.0"},     {20, "0.0"},
+    {30, "0.0"},   {3, "DOOR"}, {0, "LINE"},  {8, "WALLS"}, {10, "0"},       {20, "0"},
+    {30, "0"},     {11, "1"},   {21, "0"},    {31, "0"},    {0, "POLYLINE"}, {8, "0"},
+    {66, "1"},     {70, "16"},  {71, "2"},    {72, "2"},    {0, "VERTEX"},   {8, "0"},
+    {10, "0"},     {20, "0"},   {30, "0"},    {70, "64"},   {0, "SEQEND"},   {8, "0"},
+    {0, "ENDBLK"}, {8, "0"},    {0, "BLOCK"}, {8, "0"},     {2, "EMPTY"},    {70, "0"},
     {0, "ENDBLK"}, {8, "0"},
 };
 
 const Pairs kEntities = {
-    {0, "3DFACE"}, {8, "WALLS"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "4.0"}, {21, "0.0"},
-    {31, "0.0"}, {12, "4.0"}, {22, "0.0"}, {32, "3.0"}, {13, "0.0"}, {23, "0.0"}, {33, "3.0"},
-    {0, "POINT"}, {8, "0"}, {10, "2"}, {20, "-10"}, {30, "1.6"},
-    {1001, "VANTOREL"}, {1000, "camera"}, {1011, "2"}, {1021, "-10"}, {1031, "1.6"},
-    {0, "INSERT"}, {8, "0"}, {2, "DOOR"}, {10, "1"}, {20, "2"}, {30, "0"},
+    {0, "3DFACE"}, {8, "WALLS"},       {10, "0.0"},      {20, "0.0"}, {30, "0.0"},   {11, "4.0"},
+    {21, "0.0"},   {31, "0.0"},        {12, "4.0"},      {22, "0.0"}, {32, "3.0"},   {13, "0.0"},
+    {23, "0.0"},   {33, "3.0"},        {0, "POINT"},     {8, "0"},    {10, "2"},     {20, "-10"},
+    {30, "1.6"},   {1001, "VANTOREL"}, {1000, "camera"}, {1011, "2"}, {1021, "-10"}, {1031, "1.6"},
+    {0, "INSERT"}, {8, "0"},           {2, "DOOR"},      {10, "1"},   {20, "2"},     {30, "0"},
 };
 
 TEST(AsciiReader, SortsLayersBlocksAndEntitiesIntoChains) {
@@ -117,7 +116,8 @@ TEST(AsciiReader, LineEndsBlanksAndByteOrderMarkReadAlike) {
 
 TEST(AsciiReader, ValuesKeepTheFileBytes) {
     const Pairs entities = {
-        {0, "TEXT"}, {8, "tracé"},  // UTF-8
+        {0, "TEXT"},
+        {8, "tracé"},                     // UTF-8
         {1, "\\U+039B\\U+0391 caf\xE9"},  // an escape and a code-page byte stay as written
         {3, ""},                          // an empty value line is data
         {4, std::string("a\0b", 3)},      // so is a NUL inside a value
@@ -133,8 +133,9 @@ TEST(AsciiReader, ValuesKeepTheFileBytes) {
 }
 
 TEST(AsciiReader, ExtendedDataStartsAtTheFirst1001) {
-    const Pairs entities = {{0, "3DSOLID"}, {8, "0"}, {1, "acis"}, {1001, "APP"}, {1000, "box"},
-                            {1001, "OTHER"}, {1070, "1"}, {0, "POINT"}, {1001, "APP"}};
+    const Pairs entities = {{0, "3DSOLID"}, {8, "0"},      {1, "acis"},
+                            {1001, "APP"},  {1000, "box"}, {1001, "OTHER"},
+                            {1070, "1"},    {0, "POINT"},  {1001, "APP"}};
     DxfDocument document;
     ASSERT_EQ(document.ReadBytes(AsciiDxf(Drawing(entities))), kReadOk);
     EXPECT_EQ(DumpEntities(document.FirstEntity()),
@@ -148,12 +149,13 @@ TEST(AsciiReader, RepeatedSectionsAndStrayPairsAreTolerated) {
     // Two ENTITIES sections form one chain; pairs outside any section, an
     // entity in BLOCKS outside BLOCK ... ENDBLK and a BLOCK without ENDBLK do
     // not upset the rest.
-    const Pairs pairs = {
-        {999, "a comment"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "A"}, {0, "ENDSEC"},
-        {9, "$EXTMIN"}, {10, "0"}, {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "BLOCKS"}, {0, "CIRCLE"}, {8, "lost"},
-        {0, "BLOCK"}, {2, "B1"}, {0, "ARC"}, {0, "BLOCK"}, {2, "B2"}, {0, "LINE"}, {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {8, "B"}, {0, "ENDSEC"}, {0, "EOF"}};
+    const Pairs pairs = {{999, "a comment"}, {0, "SECTION"},  {2, "ENTITIES"}, {0, "LINE"},
+                         {8, "A"},           {0, "ENDSEC"},   {9, "$EXTMIN"},  {10, "0"},
+                         {0, "ENDSEC"},      {0, "SECTION"},  {2, "BLOCKS"},   {0, "CIRCLE"},
+                         {8, "lost"},        {0, "BLOCK"},    {2, "B1"},       {0, "ARC"},
+                         {0, "BLOCK"},       {2, "B2"},       {0, "LINE"},     {0, "ENDSEC"},
+                         {0, "SECTION"},     {2, "ENTITIES"}, {0, "TEXT"},     {8, "B"},
+                         {0, "ENDSEC"},      {0, "EOF"}};
     DxfDocument document;
     ASSERT_EQ(document.ReadBytes(AsciiDxf(pairs)), kReadOk) << document.ReadMessage();
     EXPECT_EQ(DumpDocument(document), (std::vector<std::string>{
@@ -169,22 +171,23 @@ TEST(AsciiReader, RepeatedSectionsAndStrayPairsAreTolerated) {
 }
 
 TEST(AsciiReader, LayerWithoutColourIsWhiteAndBadColourToo) {
-    const Pairs pairs = {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
-                         {0, "LAYER"}, {2, "PLAIN"}, {0, "LAYER"}, {2, "ODD"}, {62, "red"},
-                         {0, "LAYER"}, {62, "3"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}};
+    const Pairs pairs = {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "LAYER"}, {0, "LAYER"},
+                         {2, "PLAIN"},   {0, "LAYER"},  {2, "ODD"},    {62, "red"},  {0, "LAYER"},
+                         {62, "3"},      {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}};
     DxfDocument document;
     ASSERT_EQ(document.ReadBytes(AsciiDxf(pairs)), kReadOk);
-    EXPECT_EQ(DumpDocument(document), (std::vector<std::string>{"version ", "layer PLAIN 7",
-                                                                "layer ODD 7", "layer  3",
-                                                                "entities 0"}));
+    EXPECT_EQ(DumpDocument(document),
+              (std::vector<std::string>{"version ", "layer PLAIN 7", "layer ODD 7", "layer  3",
+                                        "entities 0"}));
 }
 
 class TempFile {
 public:
     explicit TempFile(const std::string& bytes) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("vantorel-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".dxf");
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("vantorel-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".dxf");
         std::ofstream(path_, std::ios::binary) << bytes;
     }
     ~TempFile() { std::filesystem::remove(path_); }

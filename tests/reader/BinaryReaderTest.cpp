@@ -17,16 +17,13 @@ using test::Chunk;
 using test::DumpDocument;
 
 BinaryPairs Wrap(const BinaryPairs& entities) {
-    BinaryPairs pairs = {{0, std::string("SECTION")}, {2, std::string("HEADER")},
-                         {9, std::string("$ACADVER")}, {1, std::string("AC1015")},
-                         {0, std::string("ENDSEC")},
-                         {0, std::string("SECTION")}, {2, std::string("TABLES")},
-                         {0, std::string("TABLE")}, {2, std::string("LAYER")},
-                         {70, std::int16_t{1}},
-                         {0, std::string("LAYER")}, {2, std::string("WALLS")},
-                         {62, std::int16_t{-1}}, {0, std::string("ENDTAB")},
-                         {0, std::string("ENDSEC")},
-                         {0, std::string("SECTION")}, {2, std::string("ENTITIES")}};
+    BinaryPairs pairs = {
+        {0, std::string("SECTION")}, {2, std::string("HEADER")},  {9, std::string("$ACADVER")},
+        {1, std::string("AC1015")},  {0, std::string("ENDSEC")},  {0, std::string("SECTION")},
+        {2, std::string("TABLES")},  {0, std::string("TABLE")},   {2, std::string("LAYER")},
+        {70, std::int16_t{1}},       {0, std::string("LAYER")},   {2, std::string("WALLS")},
+        {62, std::int16_t{-1}},      {0, std::string("ENDTAB")},  {0, std::string("ENDSEC")},
+        {0, std::string("SECTION")}, {2, std::string("ENTITIES")}};
     pairs.insert(pairs.end(), entities.begin(), entities.end());
     pairs.insert(pairs.end(), {{0, std::string("ENDSEC")}, {0, std::string("EOF")}});
     return pairs;
@@ -74,13 +71,15 @@ TEST(BinaryReader, ValuesBecomeTheirAsciiText) {
 }
 
 TEST(BinaryReader, DoublesReadBackToTheSameDouble) {
-    const std::vector<double> numbers = {1.0 / 3, -123456.789, 6.02214076e23, 5e-324, 1.7976931348623157e308};
+    const std::vector<double> numbers = {1.0 / 3, -123456.789, 6.02214076e23, 5e-324,
+                                         1.7976931348623157e308};
     BinaryPairs entities = {{0, std::string("LINE")}};
     for (double x : numbers) entities.push_back({10, x});
     DxfDocument document;
     ASSERT_EQ(document.ReadBytes(BinaryDxf(Wrap(entities))), kReadOk);
     std::size_t i = 0;
-    for (vantorel::DxfGroup g = document.FirstEntity().FirstGroup().NextGroup(); g; g = g.NextGroup(), ++i) {
+    for (vantorel::DxfGroup g = document.FirstEntity().FirstGroup().NextGroup(); g;
+         g = g.NextGroup(), ++i) {
         ASSERT_LT(i, numbers.size());
         EXPECT_EQ(StrictNumberValue(g.Value()), numbers[i]) << g.Value();
     }
@@ -102,10 +101,10 @@ TEST(BinaryReader, CorpusAgreesWithAnIndependentTagger) {
         if (std::string_view(head, 18) != "AutoCAD Binary DXF") continue;
         SCOPED_TRACE(file.filename().string());
         std::string output;
-        ASSERT_TRUE(test::RunCommand("/usr/bin/python3 " + test::ShellQuote(test::ToolPath("binary_as_ascii.py")) +
-                                         " " + test::ShellQuote(file.string()) + " " +
-                                         test::ShellQuote(scratch.string()),
-                                     output));
+        ASSERT_TRUE(test::RunCommand(
+            "/usr/bin/python3 " + test::ShellQuote(test::ToolPath("binary_as_ascii.py")) + " " +
+                test::ShellQuote(file.string()) + " " + test::ShellQuote(scratch.string()),
+            output));
         DxfDocument binary, ascii;
         ASSERT_EQ(binary.ReadFile(file.string()), kReadOk) << binary.ReadMessage();
         ASSERT_EQ(ascii.ReadFile(scratch.string()), kReadOk) << ascii.ReadMessage();

@@ -28,7 +28,8 @@ TEST(Corpus, EveryDrawingReads) {
         DxfDocument document;
         const std::int16_t code = document.ReadFile(file.string());
         auto known = kNotWhole.find(name);
-        const std::int16_t expected = known == kNotWhole.end() ? std::int16_t{kReadOk} : known->second;
+        const std::int16_t expected =
+            known == kNotWhole.end() ? std::int16_t{kReadOk} : known->second;
         EXPECT_EQ(code, expected) << document.ReadMessage();
         // Every chain walks to its end, and every code is found where it stands.
         for (DxfEntity e = document.FirstEntity(); e; e = e.NextEntity()) {
@@ -41,8 +42,8 @@ TEST(Corpus, EveryDrawingReads) {
     }
 }
 
-using Counts = std::map<std::string, long>;          // type -> count
-using Scopes = std::map<std::string, Counts>;        // "ENTITIES" or "BLOCK name" -> counts
+using Counts = std::map<std::string, long>;    // type -> count
+using Scopes = std::map<std::string, Counts>;  // "ENTITIES" or "BLOCK name" -> counts
 
 void Count(DxfEntity entity, Counts& counts) {
     for (; entity; entity = entity.NextEntity()) {
@@ -119,7 +120,8 @@ TEST(Corpus, EntityCountsAgreeWithEzdxf) {
                 // ezdxf also makes empty blocks of its own for some drawings.
                 if (!counts.empty()) differences += scope + " is missing; ";
             } else if (Describe(found->second) != Describe(counts)) {
-                differences += scope + ": " + Describe(found->second) + " against " + Describe(counts) + "; ";
+                differences +=
+                    scope + ": " + Describe(found->second) + " against " + Describe(counts) + "; ";
             }
         }
         for (const auto& [scope, counts] : ours)

@@ -15,8 +15,8 @@ using test::Drawing;
 using test::DumpEntities;
 using test::Pairs;
 
-const Pairs kThreeLines = {
-    {0, "LINE"}, {8, "A"}, {10, "1"}, {0, "LINE"}, {8, "B"}, {10, "2"}, {0, "LINE"}, {8, "C"}, {10, "3"}};
+const Pairs kThreeLines = {{0, "LINE"}, {8, "A"},    {10, "1"}, {0, "LINE"}, {8, "B"},
+                           {10, "2"},   {0, "LINE"}, {8, "C"},  {10, "3"}};
 
 struct BadCase {
     const char* name;
@@ -34,31 +34,40 @@ TEST(DamagedInput, EachDamageHasItsCodeAndSaysWhere) {
         {"only blanks", " \r\n\n\t", kReadNotDxf, "empty"},
         {"not a drawing", "hello\nworld\n", kReadNotDxf, "line 1 holds \"hello\""},
         {"no section first", AsciiDxf({{0, "LINE"}, {8, "0"}}), kReadNotDxf, "SECTION"},
-        {"code with letters", Head() + "10abc\n1.0\n", kReadDamaged, "line 9: a group code was expected, found \"10abc\""},
+        {"code with letters", Head() + "10abc\n1.0\n", kReadDamaged,
+         "line 9: a group code was expected, found \"10abc\""},
         {"code with a plus", Head() + "+10\n1.0\n", kReadDamaged, "line 9"},
         {"code too large", Head() + "99999999999\n1\n", kReadDamaged, "line 9"},
         {"code with a NUL", Head() + std::string("1\0\n1\n", 5), kReadDamaged, "\"1\\x00\""},
         {"blank code line", Head() + "\n  0\nEOF\n", kReadDamaged, "line 9"},
-        {"megabyte code line", Head() + bigLine + "\n", kReadDamaged, "\"7777777777777777777777777777777777777777...\""},
+        {"megabyte code line", Head() + bigLine + "\n", kReadDamaged,
+         "\"7777777777777777777777777777777777777777...\""},
         {"code without value", Head() + " 10\n", kReadCutShort, "after the group code on line 9"},
         {"no EOF", Head() + "  0\nENDSEC\n", kReadCutShort, "without the EOF marker"},
-        {"blank lines instead of EOF", Head() + "  0\nENDSEC\n\n\n", kReadCutShort, "without the EOF marker"},
+        {"blank lines instead of EOF", Head() + "  0\nENDSEC\n\n\n", kReadCutShort,
+         "without the EOF marker"},
         {"binary without pairs", BinaryDxf({}), kReadCutShort, "byte offset 22"},
-        {"binary unknown code", BinaryDxf({{0, std::string("SECTION")}, {2, std::string("ENTITIES")}, {85, std::int16_t{1}}}),
+        {"binary unknown code",
+         BinaryDxf(
+             {{0, std::string("SECTION")}, {2, std::string("ENTITIES")}, {85, std::int16_t{1}}}),
          kReadDamaged, "group code 85 is not a DXF group code"},
-        {"binary cut inside a double", BinaryDxf({{0, std::string("SECTION")}, {10, 1.5}}).substr(0, 36), kReadCutShort,
+        {"binary cut inside a double",
+         BinaryDxf({{0, std::string("SECTION")}, {10, 1.5}}).substr(0, 36), kReadCutShort,
          "inside the value of group code 10"},
-        {"binary text without NUL", BinaryDxf({{0, std::string("SECTION")}}).substr(0, 28), kReadCutShort, "inside the text"},
-        {"binary chunk longer than the file", BinaryDxf({{0, std::string("SECTION")}, {310, test::Chunk{"abc"}}}).substr(0, 37),
+        {"binary text without NUL", BinaryDxf({{0, std::string("SECTION")}}).substr(0, 28),
+         kReadCutShort, "inside the text"},
+        {"binary chunk longer than the file",
+         BinaryDxf({{0, std::string("SECTION")}, {310, test::Chunk{"abc"}}}).substr(0, 37),
          kReadCutShort, "inside a binary chunk"},
-        {"binary escape at the end", BinaryDxf({{0, std::string("SECTION")}}, false) + "\xFF", kReadCutShort,
-         "inside a group code"},
+        {"binary escape at the end", BinaryDxf({{0, std::string("SECTION")}}, false) + "\xFF",
+         kReadCutShort, "inside a group code"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
         DxfDocument document;
         EXPECT_EQ(document.ReadBytes(c.bytes), c.code);
-        EXPECT_NE(document.ReadMessage().find(c.message), std::string::npos) << document.ReadMessage();
+        EXPECT_NE(document.ReadMessage().find(c.message), std::string::npos)
+            << document.ReadMessage();
     }
 }
 
@@ -74,7 +83,8 @@ TEST(DamagedInput, MissingFileAndFolderCannotBeOpened) {
 TEST(DamagedInput, LongValueLinesAreData) {
     const std::string longText(3 << 20, 'x');
     DxfDocument document;
-    ASSERT_EQ(document.ReadBytes(AsciiDxf(Drawing({{0, "MTEXT"}, {1, longText}, {8, "0"}}))), kReadOk);
+    ASSERT_EQ(document.ReadBytes(AsciiDxf(Drawing({{0, "MTEXT"}, {1, longText}, {8, "0"}}))),
+              kReadOk);
     DxfGroup text = document.FirstEntity().FirstGroup().NextGroup();
     EXPECT_EQ(text.Value().size(), longText.size());
     EXPECT_EQ(text.NextGroup().Value(), "0");
@@ -120,10 +130,18 @@ TEST(DamagedInput, AsciiCutAtAnyByte) {
 }
 
 TEST(DamagedInput, BinaryCutAtAnyByte) {
-    const BinaryPairs pairs = {{0, std::string("SECTION")}, {2, std::string("ENTITIES")},
-                               {0, std::string("LINE")}, {8, std::string("A")}, {10, 1.5}, {62, std::int16_t{3}},
-                               {0, std::string("POINT")}, {310, test::Chunk{"\x01\x02"}}, {1001, std::string("APP")},
-                               {1071, std::int32_t{9}}, {0, std::string("ENDSEC")}, {0, std::string("EOF")}};
+    const BinaryPairs pairs = {{0, std::string("SECTION")},
+                               {2, std::string("ENTITIES")},
+                               {0, std::string("LINE")},
+                               {8, std::string("A")},
+                               {10, 1.5},
+                               {62, std::int16_t{3}},
+                               {0, std::string("POINT")},
+                               {310, test::Chunk{"\x01\x02"}},
+                               {1001, std::string("APP")},
+                               {1071, std::int32_t{9}},
+                               {0, std::string("ENDSEC")},
+                               {0, std::string("EOF")}};
     for (bool wide : {true, false}) ExpectEveryCutKeepsWholeRecords(BinaryDxf(pairs, wide));
 }
 

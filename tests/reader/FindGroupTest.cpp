@@ -1,7 +1,6 @@
-#include "reader/FindGroup.h"
-
 #include <gtest/gtest.h>
 
+#include "reader/FindGroup.h"
 #include "support/DrawingText.h"
 
 namespace vantorel {
@@ -10,9 +9,16 @@ namespace {
 class FindGroupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(document_.ReadBytes(test::AsciiDxf(test::Drawing(
-                      {{0, "LINE"}, {8, "WALLS"}, {10, "1.0"}, {10, "2.0"},
-                       {0, "POINT"}, {8, "0"}, {1001, "APP"}, {1000, "camera"}, {1011, "5"}, {1000, ""}}))),
+        ASSERT_EQ(document_.ReadBytes(test::AsciiDxf(test::Drawing({{0, "LINE"},
+                                                                    {8, "WALLS"},
+                                                                    {10, "1.0"},
+                                                                    {10, "2.0"},
+                                                                    {0, "POINT"},
+                                                                    {8, "0"},
+                                                                    {1001, "APP"},
+                                                                    {1000, "camera"},
+                                                                    {1011, "5"},
+                                                                    {1000, ""}}))),
                   kReadOk);
         line_ = document_.FirstEntity().FirstGroup();
         point_ = document_.FirstEntity().NextEntity();
@@ -30,14 +36,11 @@ TEST_F(FindGroupTest, FindsTheFirstMatchAtOrAfterSkip) {
         std::int32_t position;
     };
     const Case cases[] = {
-        {10, 0, "1.0", 2},
-        {10, 3, "2.0", 3},  // the last pair is examined
-        {62, 0, "", 0},
-        {0, 0, "LINE", 0},
-        {8, 2, "", 0},  // the only 8 lies before the start
-        {10, 4, "", 0},  // a start at the end of the chain
-        {10, 1000, "", 0},  // and far past it
-        {8, -3, "WALLS", 1},  // a negative start counts as 0
+        {10, 0, "1.0", 2},   {10, 3, "2.0", 3},                 // the last pair is examined
+        {62, 0, "", 0},      {0, 0, "LINE", 0}, {8, 2, "", 0},  // the only 8 lies before the start
+        {10, 4, "", 0},                                         // a start at the end of the chain
+        {10, 1000, "", 0},                                      // and far past it
+        {8, -3, "WALLS", 1},                                    // a negative start counts as 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << " skip " << c.skip);

@@ -1,11 +1,11 @@
-#include "reader/ValueText.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <locale>
+
+#include "reader/ValueText.h"
 
 namespace vantorel {
 namespace {
@@ -140,7 +140,8 @@ struct CommaPunct : std::numpunct<char> {
 
 // A user whose system writes a decimal comma gets the same texts.
 TEST(ValueText, LocaleWithADecimalCommaChangesNothing) {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     const std::string previousC = std::setlocale(LC_ALL, nullptr);
     bool haveCommaLocale = false;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "nl_NL.UTF-8"}) {

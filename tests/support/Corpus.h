@@ -37,7 +37,8 @@ inline bool RunCommand(const std::string& command, std::string& output) {
     if (!pipe) return false;
     std::array<char, 65536> buffer;
     std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), n);
     return pclose(pipe) == 0;
 }
 

@@ -33,22 +33,25 @@ inline std::string AsciiDxf(const Pairs& pairs, std::string_view lineEnd = "\n")
 // The pairs of a complete drawing around `entities`, with a LAYER table and
 // the given blocks.
 inline Pairs Drawing(const Pairs& entities, const Pairs& blocks = {}) {
-    Pairs pairs = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},
-                   {9, "$INSBASE"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {0, "ENDSEC"},
-                   {0, "SECTION"}, {2, "TABLES"},
-                   {0, "TABLE"}, {2, "LTYPE"}, {70, "1"},
-                   {0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {0, "ENDTAB"},
-                   {0, "TABLE"}, {2, "LAYER"}, {70, "3"},
-                   {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
-                   {0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
-                   {0, "LAYER"}, {2, "HIDDEN"}, {70, "0"}, {62, "-5"}, {6, "CONTINUOUS"},
-                   {0, "ENDTAB"}, {0, "ENDSEC"},
-                   {0, "SECTION"}, {2, "BLOCKS"}};
+    Pairs pairs = {
+        {0, "SECTION"},    {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},  {9, "$INSBASE"},
+        {10, "0.0"},       {20, "0.0"},   {30, "0.0"},     {0, "ENDSEC"},  {0, "SECTION"},
+        {2, "TABLES"},     {0, "TABLE"},  {2, "LTYPE"},    {70, "1"},      {0, "LTYPE"},
+        {2, "CONTINUOUS"}, {70, "0"},     {0, "ENDTAB"},   {0, "TABLE"},   {2, "LAYER"},
+        {70, "3"},         {0, "LAYER"},  {2, "0"},        {70, "0"},      {62, "7"},
+        {6, "CONTINUOUS"}, {0, "LAYER"},  {2, "WALLS"},    {70, "0"},      {62, "1"},
+        {6, "CONTINUOUS"}, {0, "LAYER"},  {2, "HIDDEN"},   {70, "0"},      {62, "-5"},
+        {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "SECTION"}, {2, "BLOCKS"}};
     pairs.insert(pairs.end(), blocks.begin(), blocks.end());
     pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
     pairs.insert(pairs.end(), entities.begin(), entities.end());
-    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"},
-                               {0, "DICTIONARY"}, {5, "C"}, {0, "ENDSEC"}, {0, "EOF"}});
+    pairs.insert(pairs.end(), {{0, "ENDSEC"},
+                               {0, "SECTION"},
+                               {2, "OBJECTS"},
+                               {0, "DICTIONARY"},
+                               {5, "C"},
+                               {0, "ENDSEC"},
+                               {0, "EOF"}});
     return pairs;
 }
 
@@ -56,8 +59,8 @@ inline Pairs Drawing(const Pairs& entities, const Pairs& blocks = {}) {
 struct Chunk {
     std::string bytes;
 };
-using BinaryValue = std::variant<std::string, double, std::int16_t, std::int32_t, std::int64_t,
-                                 bool, Chunk>;
+using BinaryValue =
+    std::variant<std::string, double, std::int16_t, std::int32_t, std::int64_t, bool, Chunk>;
 using BinaryPairs = std::vector<std::pair<int, BinaryValue>>;
 
 inline std::string BinaryDxf(const BinaryPairs& pairs, bool wideCodes = true) {
@@ -122,10 +125,12 @@ inline std::vector<std::string> DumpDocument(const DxfDocument& document) {
         lines.push_back("layer " + std::string(layer.Name()) + " " + std::to_string(layer.Color()));
     for (DxfBlock block = document.FirstBlock(); block; block = block.NextBlock()) {
         lines.push_back("block " + std::string(block.Name()));
-        for (const std::string& line : DumpEntities(block.FirstEntity())) lines.push_back("  " + line);
+        for (const std::string& line : DumpEntities(block.FirstEntity()))
+            lines.push_back("  " + line);
     }
     lines.push_back("entities " + std::to_string(document.EntityCount()));
-    for (const std::string& line : DumpEntities(document.FirstEntity())) lines.push_back("  " + line);
+    for (const std::string& line : DumpEntities(document.FirstEntity()))
+        lines.push_back("  " + line);
     return lines;
 }
 
