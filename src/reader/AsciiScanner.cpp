@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "reader/DrawingBuilder.h"
+#include "reader/PairLoop.h"
 #include "reader/ReadCode.h"
 #include "reader/Scanners.h"
 #include "reader/ValueText.h"
@@ -144,6 +145,54 @@ void PrepareStore(DrawingStore& store, std::size_t start, std::size_t size) {
     store.blockEntities.Reserve(maxPairs);
 }
 
+// Pairs from lines: a code line parsed in place, a value line reduced to
+// its trimmed bounds.
+class AsciiSource {
+public:
+    AsciiSource(const char* data, std::size_t start, std::size_t size, char terminator)
+        : data_(data), size_(size), lines_(data, start, terminator), lineStart_(start) {}
+
+    std::size_t Offset() const { return lineStart_; }
+
+    std::optional<ScanResult> Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
+        if (lineStart_ >= size_)
+            return ScanResult{kReadCutShort,
+                              "the file ends at " + LineText(line_) + " without the EOF marker"};
+        const std::size_t codeEnd = lines_.Next();
+        std::optional<std::int16_t> code = ParseCode(data_ + lineStart_, data_ + codeEnd);
+        if (!code) return CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_);
+        if (codeEnd + 1 >= size_)
+            return ScanResult{kReadCutShort, "the file ends after the group code on " +
+                                                 LineText(line_) + ", before its value"};
+        const std::size_t valueEnd = lines_.Next();
+        valueBegin_ = codeEnd + 1;
+        valueEnd_ = valueEnd;
+        while (valueBegin_ < valueEnd_ && IsBlank(data_[valueBegin_])) ++valueBegin_;
+        while (valueEnd_ > valueBegin_ && IsBlank(data_[valueEnd_ - 1])) --valueEnd_;
+        code_ = *code;
+        step = builder.OnPair(code_, AsciiValue(data_, valueBegin_, valueEnd_));
+        lineStart_ = valueEnd + 1;
+        line_ += 2;
+        return std::nullopt;
+    }
+
+    ScanResult NotDxf() const {
+        return {kReadNotDxf, LineText(line_ - 2) + " holds group code " + std::to_string(code_) +
+                                 " " + Quote(data_ + valueBegin_, valueEnd_ - valueBegin_) +
+                                 ", where a DXF file opens a SECTION"};
+    }
+
+private:
+    const char* data_;
+    std::size_t size_;
+    LineSplitter lines_;
+    std::size_t lineStart_;
+    std::size_t line_ = 1;  // of the next code line
+    std::int16_t code_ = 0;
+    std::size_t valueBegin_ = 0;
+    std::size_t valueEnd_ = 0;
+};
+
 }  // namespace
 
 ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& progress,
@@ -153,44 +202,9 @@ ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& pr
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) start = 3;  // UTF-8 byte-order mark
     if (OnlyBlanksFrom(data, start, size)) return {kReadNotDxf, "the file is empty"};
     PrepareStore(store, start, size);
-
     DrawingBuilder builder(store);
-    LineSplitter lines(data, start, store.terminator);
-    std::size_t lineStart = start;
-    std::size_t line = 1;  // of the code line
-    while (lineStart < size) {
-        progress.Update(progressBase + lineStart);
-        const std::size_t codeEnd = lines.Next();
-        std::optional<std::int16_t> code = ParseCode(data + lineStart, data + codeEnd);
-        if (!code || codeEnd + 1 >= size) {
-            builder.Abort();
-            if (code)
-                return {kReadCutShort, "the file ends after the group code on " + LineText(line) +
-                                           ", before its value"};
-            return CodeLineFailure(builder, data, size, lineStart, codeEnd, line);
-        }
-        const std::size_t valueEnd = lines.Next();
-        std::size_t valueBegin = codeEnd + 1;
-        std::size_t trimmedEnd = valueEnd;
-        while (valueBegin < trimmedEnd && IsBlank(data[valueBegin])) ++valueBegin;
-        while (trimmedEnd > valueBegin && IsBlank(data[trimmedEnd - 1])) --trimmedEnd;
-
-        switch (builder.OnPair(*code, AsciiValue(data, valueBegin, trimmedEnd))) {
-            case DrawingBuilder::Step::kGoOn: break;
-            case DrawingBuilder::Step::kEndOfFile:
-                builder.Finish();
-                progress.Complete();
-                return {};
-            case DrawingBuilder::Step::kNotDxf:
-                return {kReadNotDxf, LineText(line) + " holds group code " + std::to_string(*code) +
-                                         " " + Quote(data + valueBegin, trimmedEnd - valueBegin) +
-                                         ", where a DXF file opens a SECTION"};
-        }
-        lineStart = valueEnd + 1;
-        line += 2;
-    }
-    builder.Abort();
-    return {kReadCutShort, "the file ends at " + LineText(line) + " without the EOF marker"};
+    AsciiSource source(data, start, size, store.terminator);
+    return ReadPairs(source, builder, progress, progressBase);
 }
 
 }  // namespace vantorel::detail

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "reader/DrawingBuilder.h"
+#include "reader/PairLoop.h"
 #include "reader/ReadCode.h"
 #include "reader/Scanners.h"
 #include "reader/ValueText.h"
@@ -160,23 +161,38 @@ std::size_t FixedSize(ValueType type) {
 
 std::string ByteOffset(std::size_t offset) { return "byte offset " + std::to_string(offset); }
 
-// Steps through the pairs of a binary file. Each step either gives the next
-// code and value or says why there is none.
-class BinaryCursor {
+// Pairs from typed values: a code of one or two bytes, then a value whose
+// size its code's type gives.
+class BinarySource {
 public:
-    BinaryCursor(const char* data, std::size_t size) : data_(data), size_(size) {
+    BinarySource(DrawingStore& store, std::size_t size)
+        : store_(store), data_(store.fileBuffer.Data()), size_(size) {
         // Files before R13 write one-byte group codes (255 escapes a two-byte
         // code); later ones write every code in two bytes. The first pair is
         // always group 0, so its second byte tells the two apart.
-        wideCodes_ = size >= at_ + 2 && data[at_] == 0 && data[at_ + 1] == 0;
+        wideCodes_ = size >= at_ + 2 && data_[at_] == 0 && data_[at_ + 1] == 0;
     }
 
-    std::size_t At() const { return at_; }
+    std::size_t Offset() const { return at_; }
 
-    // On failure returns the code and message of the read's end.
-    std::optional<ScanResult> Next(std::int16_t& code, ValueType& type, const char*& value,
-                                   std::size_t& valueSize) {
-        const std::size_t pairAt = at_;
+    std::optional<ScanResult> Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
+        pairAt_ = at_;
+        std::int16_t code = 0;
+        if (std::optional<ScanResult> stop = ReadCode(code)) return stop;
+        const ValueType type = TypeOf(code);
+        const char* value = data_ + at_;
+        std::size_t valueSize = 0;
+        if (std::optional<ScanResult> stop = ReadValue(code, type, value, valueSize)) return stop;
+        step = builder.OnPair(code, BinaryValue(store_, type, value, valueSize));
+        return std::nullopt;
+    }
+
+    ScanResult NotDxf() const {
+        return {kReadNotDxf, ByteOffset(pairAt_) + ": a binary DXF file opens a SECTION first"};
+    }
+
+private:
+    std::optional<ScanResult> ReadCode(std::int16_t& code) {
         if (at_ >= size_) return CutShort(at_, "without the EOF marker");
         if (wideCodes_ || static_cast<unsigned char>(data_[at_]) == 255) {
             std::size_t codeAt = wideCodes_ ? at_ : at_ + 1;
@@ -187,12 +203,15 @@ public:
             code = static_cast<std::int16_t>(static_cast<unsigned char>(data_[at_]));
             at_ += 1;
         }
-        type = TypeOf(code);
-        value = data_ + at_;
+        return std::nullopt;
+    }
+
+    std::optional<ScanResult> ReadValue(std::int16_t code, ValueType type, const char*& value,
+                                        std::size_t& valueSize) {
         const std::string group = "group code " + std::to_string(code);
         switch (type) {
             case ValueType::kUnknown:
-                return ScanResult{kReadDamaged, ByteOffset(pairAt) + ": " + group +
+                return ScanResult{kReadDamaged, ByteOffset(pairAt_) + ": " + group +
                                                     " is not a DXF group code, so its value "
                                                     "cannot be read"};
             case ValueType::kString: {
@@ -217,14 +236,15 @@ public:
         }
     }
 
-private:
     static ScanResult CutShort(std::size_t where, const std::string& what) {
         return {kReadCutShort, "the file ends at " + ByteOffset(where) + ", " + what};
     }
 
+    DrawingStore& store_;
     const char* data_;
     std::size_t size_;
     std::size_t at_ = kBinarySentinelSize;
+    std::size_t pairAt_ = kBinarySentinelSize;
     bool wideCodes_ = false;
 };
 
@@ -240,31 +260,9 @@ ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& p
     store.entities.Reserve(size / 2 + 2);
     store.blockEntities.Reserve(size / 2 + 2);
     store.binary = true;
-
     DrawingBuilder builder(store);
-    BinaryCursor cursor(store.fileBuffer.Data(), size);
-    while (true) {
-        progress.Update(progressBase + cursor.At());
-        const std::size_t pairAt = cursor.At();
-        std::int16_t code = 0;
-        ValueType type = ValueType::kUnknown;
-        const char* value = nullptr;
-        std::size_t valueSize = 0;
-        if (std::optional<ScanResult> end = cursor.Next(code, type, value, valueSize)) {
-            builder.Abort();
-            return *end;
-        }
-        switch (builder.OnPair(code, BinaryValue(store, type, value, valueSize))) {
-            case DrawingBuilder::Step::kGoOn: break;
-            case DrawingBuilder::Step::kEndOfFile:
-                builder.Finish();
-                progress.Complete();
-                return {};
-            case DrawingBuilder::Step::kNotDxf:
-                return {kReadNotDxf,
-                        ByteOffset(pairAt) + ": a binary DXF file opens a SECTION first"};
-        }
-    }
+    BinarySource source(store, size);
+    return ReadPairs(source, builder, progress, progressBase);
 }
 
 }  // namespace vantorel::detail

@@ -1,0 +1,38 @@
+#pragma once
+// The loop both tokenizers share. A source hands each pair of the file to
+// the builder and tells how far into the file it is; the loop reports
+// progress and ends the read, keeping only whole records when it stops
+// early. A source offers:
+//   std::size_t Offset() const;
+//   std::optional<ScanResult> Feed(DrawingBuilder&, DrawingBuilder::Step&);  // a result stops the
+//   read ScanResult NotDxf() const;  // why the pair just fed shows the file is no DXF
+
+#include <optional>
+#include <utility>
+
+#include "reader/DrawingBuilder.h"
+#include "reader/Progress.h"
+#include "reader/Scanners.h"
+
+namespace vantorel::detail {
+
+template <class Source>
+ScanResult ReadPairs(Source& source, DrawingBuilder& builder, ProgressReporter& progress,
+                     std::size_t progressBase) {
+    for (;;) {
+        progress.Update(progressBase + source.Offset());
+        DrawingBuilder::Step step = DrawingBuilder::Step::kGoOn;
+        if (std::optional<ScanResult> stop = source.Feed(builder, step)) {
+            builder.Abort();
+            return *std::move(stop);
+        }
+        if (step == DrawingBuilder::Step::kEndOfFile) {
+            builder.Finish();
+            progress.Complete();
+            return {};
+        }
+        if (step == DrawingBuilder::Step::kNotDxf) return source.NotDxf();
+    }
+}
+
+}  // namespace vantorel::detail
