@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "reader/DxfDocument.h"
+#include "support/Corpus.h"
 #include "support/DrawingText.h"
 
 namespace vantorel {
@@ -103,11 +106,11 @@ TEST(DamagedInput, DamageKeepsTheWholeRecordsBeforeIt) {
 
 // Whatever byte a file is cut at, the read ends with a code and what it
 // keeps is a run of whole entities from the start of the full drawing.
-void ExpectEveryCutKeepsWholeRecords(const std::string& full) {
+void ExpectEveryCutKeepsWholeRecords(const std::string& full, std::size_t step = 1) {
     DxfDocument reference;
     ASSERT_EQ(reference.ReadBytes(full), kReadOk) << reference.ReadMessage();
     const std::vector<std::string> all = DumpEntities(reference.FirstEntity());
-    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+    for (std::size_t cut = 0; cut < full.size(); cut += step) {
         DxfDocument document;
         std::int16_t code = document.ReadBytes(std::string_view(full).substr(0, cut));
         std::vector<std::string> kept = DumpEntities(document.FirstEntity());
@@ -143,6 +146,19 @@ TEST(DamagedInput, BinaryCutAtAnyByte) {
                                {0, std::string("ENDSEC")},
                                {0, std::string("EOF")}};
     for (bool wide : {true, false}) ExpectEveryCutKeepsWholeRecords(BinaryDxf(pairs, wide));
+}
+
+// Real drawings, ASCII and binary, cut at a few hundred places.
+TEST(DamagedInput, CorpusDrawingsCutAnywhere) {
+    const std::filesystem::path dir = test::CorpusDir();
+    if (dir.empty()) GTEST_SKIP() << "the shared corpus is not here";
+    for (const char* name : {"ezdxf__3dface.dxf", "netdxf__sample_binary.dxf", "qcad__demo.dxf"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(dir / name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        ExpectEveryCutKeepsWholeRecords(bytes, bytes.size() / 300 + 1);
+    }
 }
 
 }  // namespace
