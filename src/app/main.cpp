@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error);
+        // --help and --version end here too, with status 0; a wrong call gets 2.
+        return app.exit(error) == 0 ? 0 : 2;
     }
 
     if (*info) return vantorel::RunInfoCommand(drawing, std::cout, std::cerr);
