@@ -2,6 +2,7 @@
 // so splitting a line costs a few instructions however short it is; each pair
 // is a code line parsed in place and a value line reduced to its offset.
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -49,7 +50,7 @@ public:
             block_ += 64;
             bits_ = TerminatorMask(data_ + block_, terminator_);
         }
-        std::size_t at = block_ + static_cast<std::size_t>(__builtin_ctzll(bits_));
+        std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(bits_));
         bits_ &= bits_ - 1;
         return at;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "reader/Progress.h"
@@ -72,29 +73,22 @@ std::int16_t DxfDocument::Finish(std::int16_t code, std::string message) {
 }
 
 std::int16_t DxfDocument::ReadFile(const std::string& Path) {
-    store_->Clear();
-    message_.clear();
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path path = fs::u8path(Path);
     const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return Finish(kReadCannotOpen, "there is no file " + Path);
-    if (fs::is_directory(status)) return Finish(kReadCannotOpen, Path + " is a folder");
-    std::uintmax_t fileSize = fs::file_size(path, error);
-    if (error) return Finish(kReadCannotOpen, Path + ": " + error.message());
-    if (fileSize > kMaxFileSize)
-        return Finish(kReadCannotOpen, Path + " is larger than the 4 GB a drawing may have");
+    if (status.type() == fs::file_type::not_found) return Fail("there is no file " + Path);
+    if (error) return Fail(Path + ": " + error.message());
+    if (fs::is_directory(status)) return Fail(Path + " is a folder");
+    const std::uintmax_t fileSize = fs::file_size(path, error);
+    if (error) return Fail(Path + ": " + error.message());
+    if (fileSize > kMaxFileSize) return Fail(Path + " is larger than the 4 GB a drawing may have");
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Finish(kReadCannotOpen, Path + ": " + std::strerror(errno));
-
+    if (!file) return Fail(Path + ": " + std::strerror(errno));
     const auto size = static_cast<std::size_t>(fileSize);
-    detail::ProgressReporter progress(MadeProgress, 2 * size);
-    progress.Start();
-    try {
-        store_->fileBuffer.Reserve(size + detail::kScanPadding);
-        char* buffer = store_->fileBuffer.Append(size + detail::kScanPadding);
-        std::size_t got = 0;
+    return Load(size, [&](char* buffer, std::size_t& got, detail::ProgressReporter& progress) {
+        std::optional<std::string> failure;
         while (got < size) {
             std::size_t n =
                 std::fread(buffer + got, 1, std::min(kReadChunk, size - got), file.get());
@@ -102,32 +96,42 @@ std::int16_t DxfDocument::ReadFile(const std::string& Path) {
             got += n;
             progress.Update(got);
         }
-        if (std::ferror(file.get()))
-            return Finish(kReadCannotOpen, Path + ": the file could not be read");
-        file.reset();
-        detail::ScanResult result = Scan(got, progress, size);
-        return Finish(result.code, std::move(result.message));
-    } catch (const std::bad_alloc&) {
-        store_->Clear();
-        return Finish(kReadCannotOpen, "there is not enough memory to hold " + Path);
-    }
+        if (std::ferror(file.get())) failure = Path + ": the file could not be read";
+        return failure;
+    });
 }
 
 std::int16_t DxfDocument::ReadBytes(std::string_view Bytes) {
+    return Load(Bytes.size(),
+                [&](char* buffer, std::size_t& got, detail::ProgressReporter& progress) {
+                    if (!Bytes.empty()) std::memcpy(buffer, Bytes.data(), Bytes.size());
+                    got = Bytes.size();
+                    progress.Update(got);
+                    return std::optional<std::string>();
+                });
+}
+
+std::int16_t DxfDocument::Fail(std::string message) {
+    store_->Clear();
+    return Finish(kReadCannotOpen, std::move(message));
+}
+
+std::int16_t DxfDocument::Load(std::size_t size, const FillBuffer& fill) {
     store_->Clear();
     message_.clear();
-    detail::ProgressReporter progress(MadeProgress, 2 * Bytes.size());
+    // Taking the file in and scanning it count as half the work each.
+    detail::ProgressReporter progress(MadeProgress, 2 * size);
     progress.Start();
     try {
-        store_->fileBuffer.Reserve(Bytes.size() + detail::kScanPadding);
-        char* buffer = store_->fileBuffer.Append(Bytes.size() + detail::kScanPadding);
-        if (!Bytes.empty()) std::memcpy(buffer, Bytes.data(), Bytes.size());
-        progress.Update(Bytes.size());
-        detail::ScanResult result = Scan(Bytes.size(), progress, Bytes.size());
+        store_->fileBuffer.Reserve(size + detail::kScanPadding);
+        char* buffer = store_->fileBuffer.Append(size + detail::kScanPadding);
+        std::size_t got = 0;
+        if (std::optional<std::string> failure = fill(buffer, got, progress))
+            return Fail(std::move(*failure));
+        detail::ScanResult result = Scan(got, progress, size);
         return Finish(result.code, std::move(result.message));
     } catch (const std::bad_alloc&) {
-        store_->Clear();
-        return Finish(kReadCannotOpen, "there is not enough memory to hold the drawing");
+        return Fail("there is not enough memory to hold the drawing");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -146,6 +147,12 @@ public:
     bool IsBinary() const { return store_->binary; }
 
 private:
+    // Fills the buffer with the file's bytes, counting them in `got`; a
+    // text names why it could not.
+    using FillBuffer = std::function<std::optional<std::string>(char* buffer, std::size_t& got,
+                                                                detail::ProgressReporter&)>;
+    std::int16_t Load(std::size_t size, const FillBuffer& fill);
+    std::int16_t Fail(std::string message);
     detail::ScanResult Scan(std::size_t size, detail::ProgressReporter& progress,
                             std::size_t progressBase);
     std::int16_t Finish(std::int16_t code, std::string message);
