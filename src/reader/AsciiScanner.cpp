@@ -140,8 +140,6 @@ void PrepareStore(DrawingStore& store, std::size_t start, std::size_t size) {
     store.textSize = size + 1;
     store.terminator = terminator;
     const std::size_t maxPairs = size / 3 + 2;
-    store.codes.Reserve(maxPairs);
-    store.offsets.Reserve(maxPairs);
     store.entities.Reserve(maxPairs);
     store.blockEntities.Reserve(maxPairs);
 }

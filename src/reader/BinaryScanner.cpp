@@ -255,8 +255,6 @@ ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& p
     // No value grows by more than three times its bytes in the file when it
     // becomes text; each pair takes at least two bytes.
     store.converted.Reserve(3 * size + 16);
-    store.codes.Reserve(size / 2 + 2);
-    store.offsets.Reserve(size / 2 + 2);
     store.entities.Reserve(size / 2 + 2);
     store.blockEntities.Reserve(size / 2 + 2);
     store.binary = true;

@@ -12,15 +12,15 @@ DrawingBuilder::Section DrawingBuilder::SectionNamed(std::string_view name) {
 
 void DrawingBuilder::CloseEntity() {
     if (record_ != Record::kEntity) return;
-    EntityRecord& entity = target_->Back();
-    entity.end = static_cast<std::uint32_t>(store_.codes.Size());
-    if (entity.ext == kNoText) entity.ext = entity.end;
+    EntityRecord& entity = target_->records.Back();
+    if (entity.ext == kNoText) entity.ext = static_cast<std::uint32_t>(target_->pairs.codes.Size());
     record_ = Record::kNone;
 }
 
 void DrawingBuilder::CloseBlock() {
     if (!blockOpen_) return;
-    store_.blocks.back().endEntity = static_cast<std::uint32_t>(store_.blockEntities.Size());
+    store_.blocks.back().endEntity =
+        static_cast<std::uint32_t>(store_.blockEntities.records.Size());
     blockOpen_ = false;
 }
 
@@ -31,10 +31,10 @@ void DrawingBuilder::Finish() {
 
 void DrawingBuilder::Abort() {
     if (record_ == Record::kEntity) {
-        std::uint32_t begin = target_->Back().begin;
-        store_.codes.Truncate(begin);
-        store_.offsets.Truncate(begin);
-        target_->Truncate(target_->Size() - 1);
+        std::uint32_t begin = target_->records.Back().begin;
+        target_->pairs.codes.Truncate(begin);
+        target_->pairs.offsets.Truncate(begin);
+        target_->records.Truncate(target_->records.Size() - 1);
     } else if (record_ == Record::kLayer) {
         store_.layers.pop_back();
     }

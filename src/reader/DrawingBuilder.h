@@ -80,7 +80,7 @@ private:
     void OnBlocksRecord(std::string_view word, const V& value) {
         if (word == "BLOCK") {
             CloseBlock();
-            auto first = static_cast<std::uint32_t>(store_.blockEntities.Size());
+            auto first = static_cast<std::uint32_t>(store_.blockEntities.records.Size());
             store_.blocks.push_back({kNoText, first, first});
             blockOpen_ = true;
             named_ = false;
@@ -153,16 +153,18 @@ private:
     static Section SectionNamed(std::string_view name);
 
     void StorePair(std::int16_t code, std::uint32_t offset) {
-        auto index = static_cast<std::uint32_t>(store_.codes.Size());
-        store_.codes.PushBack(code);
-        store_.offsets.PushBack(offset);
-        if (code == 1001 && target_->Back().ext == kNoText) target_->Back().ext = index;
+        PairTable& pairs = target_->pairs;
+        auto index = static_cast<std::uint32_t>(pairs.codes.Size());
+        pairs.codes.PushBack(code);
+        pairs.offsets.PushBack(offset);
+        if (code == 1001 && target_->records.Back().ext == kNoText)
+            target_->records.Back().ext = index;
     }
 
-    void OpenEntity(ReservedArray<EntityRecord>& target, std::uint32_t offset) {
+    void OpenEntity(EntityList& target, std::uint32_t offset) {
         target_ = &target;
-        auto begin = static_cast<std::uint32_t>(store_.codes.Size());
-        target.PushBack({begin, kNoText, begin});
+        auto begin = static_cast<std::uint32_t>(target.pairs.codes.Size());
+        target.records.PushBack({begin, kNoText});
         record_ = Record::kEntity;
         StorePair(0, offset);
     }
@@ -171,7 +173,7 @@ private:
     void CloseBlock();
 
     DrawingStore& store_;
-    ReservedArray<EntityRecord>* target_ = nullptr;
+    EntityList* target_ = nullptr;
     Section section_ = Section::kNone;
     Record record_ = Record::kNone;
     bool started_ = false;

@@ -5,6 +5,10 @@
 // value runs to the next terminator byte, less trailing blanks, so a pair
 // costs six bytes. Codes and offsets sit in separate arrays so that a search
 // for a code reads two bytes a pair.
+//
+// The ENTITIES chain and the blocks' entities each keep their pairs in a
+// table of their own, so the pairs of one list lie end to end and an entity
+// ends where the next one begins: an entity costs eight bytes.
 
 #include <cstdint>
 #include <cstring>
@@ -21,8 +25,33 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 
 struct EntityRecord {
     std::uint32_t begin;  // index of its group 0 pair
-    std::uint32_t ext;    // index of its first 1001 pair; `end` when it has none
-    std::uint32_t end;    // one past its last pair
+    std::uint32_t ext;    // index of its first 1001 pair; its end when it has none
+};
+
+struct PairTable {
+    ReservedArray<std::int16_t> codes;
+    ReservedArray<std::uint32_t> offsets;
+};
+
+struct EntityList {
+    PairTable pairs;
+    ReservedArray<EntityRecord> records;
+
+    // One past the last pair of record `i`.
+    std::uint32_t End(std::size_t i) const {
+        return i + 1 < records.Size() ? records[i + 1].begin
+                                      : static_cast<std::uint32_t>(pairs.codes.Size());
+    }
+    void Reserve(std::size_t maxPairs) {
+        pairs.codes.Reserve(maxPairs);
+        pairs.offsets.Reserve(maxPairs);
+        records.Reserve(maxPairs);
+    }
+    void Release() {
+        pairs.codes.Release();
+        pairs.offsets.Release();
+        records.Release();
+    }
 };
 
 struct LayerRecord {
@@ -32,7 +61,7 @@ struct LayerRecord {
 
 struct BlockRecord {
     std::uint32_t name;         // text offset, or kNoText
-    std::uint32_t firstEntity;  // index into blockEntities
+    std::uint32_t firstEntity;  // index into blockEntities.records
     std::uint32_t endEntity;
 };
 
@@ -45,10 +74,8 @@ struct DrawingStore {
     ReservedArray<char> fileBuffer;  // the file as read
     ReservedArray<char> converted;   // value texts of a binary file
 
-    ReservedArray<std::int16_t> codes;
-    ReservedArray<std::uint32_t> offsets;
-    ReservedArray<EntityRecord> entities;       // the ENTITIES section
-    ReservedArray<EntityRecord> blockEntities;  // every block's entities, block after block
+    EntityList entities;       // the ENTITIES section
+    EntityList blockEntities;  // every block's entities, block after block
     std::vector<LayerRecord> layers;
     std::vector<BlockRecord> blocks;
     std::uint32_t version = kNoText;  // $ACADVER
@@ -69,8 +96,6 @@ struct DrawingStore {
         terminator = '\n';
         fileBuffer.Release();
         converted.Release();
-        codes.Release();
-        offsets.Release();
         entities.Release();
         blockEntities.Release();
         layers.clear();

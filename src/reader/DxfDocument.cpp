@@ -145,7 +145,7 @@ detail::ScanResult DxfDocument::Scan(std::size_t size, detail::ProgressReporter&
 }
 
 std::int32_t DxfDocument::EntityCount() const {
-    return static_cast<std::int32_t>(store_->entities.Size());
+    return static_cast<std::int32_t>(store_->entities.records.Size());
 }
 
 DxfLayer DxfDocument::FirstLayer() const {
@@ -157,9 +157,8 @@ DxfBlock DxfDocument::FirstBlock() const {
 }
 
 DxfEntity DxfDocument::FirstEntity() const {
-    const detail::ReservedArray<detail::EntityRecord>& entities = store_->entities;
-    if (entities.Empty()) return {};
-    return DxfEntity(store_.get(), entities.Data(), entities.Data() + entities.Size());
+    const auto count = static_cast<std::uint32_t>(store_->entities.records.Size());
+    return count ? DxfEntity(store_.get(), &store_->entities, 0, count) : DxfEntity();
 }
 
 std::string_view DxfDocument::Version() const { return store_->TextAt(store_->version); }

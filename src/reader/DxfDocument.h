@@ -26,19 +26,21 @@ public:
     DxfGroup() = default;
     explicit operator bool() const { return store_ != nullptr; }
 
-    std::int16_t Code() const { return store_->codes[at_]; }
-    std::string_view Value() const { return store_->TextAt(store_->offsets[at_]); }
+    std::int16_t Code() const { return pairs_->codes[at_]; }
+    std::string_view Value() const { return store_->TextAt(pairs_->offsets[at_]); }
     DxfGroup NextGroup() const {
-        return at_ + 1 < end_ ? DxfGroup(store_, at_ + 1, end_) : DxfGroup();
+        return at_ + 1 < end_ ? DxfGroup(store_, pairs_, at_ + 1, end_) : DxfGroup();
     }
 
 private:
     friend class DxfEntity;
     friend std::string_view FindGroup(const DxfGroup&, std::int16_t, std::int32_t, std::int32_t&);
-    DxfGroup(const detail::DrawingStore* store, std::uint32_t at, std::uint32_t end)
-        : store_(store), at_(at), end_(end) {}
+    DxfGroup(const detail::DrawingStore* store, const detail::PairTable* pairs, std::uint32_t at,
+             std::uint32_t end)
+        : store_(store), pairs_(pairs), at_(at), end_(end) {}
 
     const detail::DrawingStore* store_ = nullptr;
+    const detail::PairTable* pairs_ = nullptr;
     std::uint32_t at_ = 0;
     std::uint32_t end_ = 0;
 };
@@ -46,28 +48,34 @@ private:
 class DxfEntity {
 public:
     DxfEntity() = default;
-    explicit operator bool() const { return at_ != nullptr; }
+    explicit operator bool() const { return list_ != nullptr; }
 
     // Begins with the group 0 pair that names the entity type.
-    DxfGroup FirstGroup() const { return DxfGroup(store_, at_->begin, at_->ext); }
+    DxfGroup FirstGroup() const {
+        const detail::EntityRecord& record = list_->records[at_];
+        return DxfGroup(store_, &list_->pairs, record.begin, record.ext);
+    }
     // From the first 1001 pair to the end of the entity; none without one.
     DxfGroup FirstExtDataGroup() const {
-        return at_->ext < at_->end ? DxfGroup(store_, at_->ext, at_->end) : DxfGroup();
+        const std::uint32_t ext = list_->records[at_].ext, end = list_->End(at_);
+        return ext < end ? DxfGroup(store_, &list_->pairs, ext, end) : DxfGroup();
     }
     DxfEntity NextEntity() const {
-        return at_ + 1 < end_ ? DxfEntity(store_, at_ + 1, end_) : DxfEntity();
+        return at_ + 1 < end_ ? DxfEntity(store_, list_, at_ + 1, end_) : DxfEntity();
     }
 
 private:
     friend class DxfDocument;
     friend class DxfBlock;
-    DxfEntity(const detail::DrawingStore* store, const detail::EntityRecord* at,
-              const detail::EntityRecord* end)
-        : store_(store), at_(at), end_(end) {}
+    // The records from `at` up to `end` of `list` form the chain.
+    DxfEntity(const detail::DrawingStore* store, const detail::EntityList* list, std::uint32_t at,
+              std::uint32_t end)
+        : store_(store), list_(list), at_(at), end_(end) {}
 
     const detail::DrawingStore* store_ = nullptr;
-    const detail::EntityRecord* at_ = nullptr;
-    const detail::EntityRecord* end_ = nullptr;
+    const detail::EntityList* list_ = nullptr;
+    std::uint32_t at_ = 0;
+    std::uint32_t end_ = 0;
 };
 
 class DxfLayer {
@@ -100,8 +108,7 @@ public:
     DxfEntity FirstEntity() const {
         const detail::BlockRecord& block = Record();
         if (block.firstEntity == block.endEntity) return {};
-        const detail::EntityRecord* entities = store_->blockEntities.Data();
-        return DxfEntity(store_, entities + block.firstEntity, entities + block.endEntity);
+        return DxfEntity(store_, &store_->blockEntities, block.firstEntity, block.endEntity);
     }
     DxfBlock NextBlock() const {
         return at_ + 1 < store_->blocks.size() ? DxfBlock(store_, at_ + 1) : DxfBlock();

@@ -13,11 +13,11 @@ std::string_view FindGroup(const DxfGroup& Chain, std::int16_t Code, std::int32_
         Position = 0;
         return {};
     }
-    const std::int16_t* codes = Chain.store_->codes.Data() + Chain.at_;
+    const std::int16_t* codes = Chain.pairs_->codes.Data() + Chain.at_;
     for (std::uint32_t i = skip; i < length; ++i) {
         if (codes[i] == Code) {
             Position = static_cast<std::int32_t>(i);
-            return Chain.store_->TextAt(Chain.store_->offsets[Chain.at_ + i]);
+            return Chain.store_->TextAt(Chain.pairs_->offsets[Chain.at_ + i]);
         }
     }
     Position = 0;
