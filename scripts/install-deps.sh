@@ -12,6 +12,7 @@ packages=(
   povray povray-includes
   clang libclang-rt-14-dev
   xvfb xauth
+  locales-all
 )
 
 missing=()

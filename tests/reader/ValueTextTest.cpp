@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -151,6 +152,12 @@ TEST(ValueText, LocaleWithADecimalCommaChangesNothing) {
         }
     }
     RecordProperty("c_locale_with_comma", haveCommaLocale ? "yes" : "no");
+    if (haveCommaLocale) {
+        // The C library now writes a comma: what the conversions must not follow.
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", 0.5);
+        ASSERT_STREQ(text, "0,5");
+    }
     ExpectConversions();
     std::setlocale(LC_ALL, previousC.c_str());
     std::locale::global(previous);
