@@ -84,7 +84,11 @@ std::int16_t DxfDocument::ReadFile(const std::string& Path) {
     if (error) return Fail(Path + ": " + error.message());
     if (fileSize > kMaxFileSize) return Fail(Path + " is larger than the 4 GB a drawing may have");
 
+#ifdef _WIN32
+    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"rb"));
+#else
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+#endif
     if (!file) return Fail(Path + ": " + std::strerror(errno));
     const auto size = static_cast<std::size_t>(fileSize);
     return Load(size, [&](char* buffer, std::size_t& got, detail::ProgressReporter& progress) {
