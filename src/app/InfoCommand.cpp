@@ -12,11 +12,11 @@ namespace {
 
 using TypeCounts = std::map<std::string_view, long>;
 
-void CountTypes(DxfEntity entity, TypeCounts& counts, long& total) {
-    for (; entity; entity = entity.NextEntity()) {
-        ++counts[entity.FirstGroup().Value()];
-        ++total;
-    }
+long CountEntities(DxfEntity entity, TypeCounts* byType = nullptr) {
+    long count = 0;
+    for (; entity; entity = entity.NextEntity(), ++count)
+        if (byType) ++(*byType)[entity.FirstGroup().Value()];
+    return count;
 }
 
 std::string Plural(long count, std::string_view one, std::string_view many) {
@@ -41,17 +41,15 @@ std::string DescribeDrawing(const DxfDocument& document) {
     text += "Layers: " + std::to_string(layers) + "\n";
 
     long blocks = 0, blockEntities = 0;
-    TypeCounts unused;
     for (DxfBlock block = document.FirstBlock(); block; block = block.NextBlock()) {
         ++blocks;
-        CountTypes(block.FirstEntity(), unused, blockEntities);
+        blockEntities += CountEntities(block.FirstEntity());
     }
     text += "Blocks: " + std::to_string(blocks) + " (" +
             Plural(blockEntities, "entity", "entities") + " in all)\n";
 
     TypeCounts counts;
-    long total = 0;
-    CountTypes(document.FirstEntity(), counts, total);
+    const long total = CountEntities(document.FirstEntity(), &counts);
     text += "Entities: " + std::to_string(total) + "\n";
     std::vector<std::pair<std::string_view, long>> rows(counts.begin(), counts.end());
     std::stable_sort(rows.begin(), rows.end(),

@@ -114,6 +114,26 @@ bool OnlyBlanksFrom(const char* data, std::size_t at, std::size_t size) {
     return true;
 }
 
+// A short, printable quotation of damaged bytes for a message.
+std::string Quote(const char* data, std::size_t size) {
+    constexpr std::size_t kShown = 40;
+    std::string text = "\"";
+    for (std::size_t i = 0; i < size && i < kShown; ++i) {
+        auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            text.push_back(static_cast<char>(c));
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text.push_back(kHex[c >> 4]);
+            text.push_back(kHex[c & 15]);
+        }
+    }
+    if (size > kShown) text += "...";
+    text += "\"";
+    return text;
+}
+
 std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
 
 // Why a code line that holds no group code stops the read.

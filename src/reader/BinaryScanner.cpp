@@ -208,15 +208,15 @@ private:
 
     std::optional<ScanResult> ReadValue(std::int16_t code, ValueType type, const char*& value,
                                         std::size_t& valueSize) {
-        const std::string group = "group code " + std::to_string(code);
+        auto group = [code] { return "group code " + std::to_string(code); };
         switch (type) {
             case ValueType::kUnknown:
-                return ScanResult{kReadDamaged, ByteOffset(pairAt_) + ": " + group +
+                return ScanResult{kReadDamaged, ByteOffset(pairAt_) + ": " + group() +
                                                     " is not a DXF group code, so its value "
                                                     "cannot be read"};
             case ValueType::kString: {
                 const void* nul = std::memchr(value, '\0', size_ - at_);
-                if (!nul) return CutShort(size_, "inside the text of " + group);
+                if (!nul) return CutShort(size_, "inside the text of " + group());
                 valueSize = static_cast<std::size_t>(static_cast<const char*>(nul) - value);
                 at_ += valueSize + 1;
                 return std::nullopt;
@@ -230,7 +230,8 @@ private:
                 return std::nullopt;
             default:
                 valueSize = FixedSize(type);
-                if (valueSize > size_ - at_) return CutShort(size_, "inside the value of " + group);
+                if (valueSize > size_ - at_)
+                    return CutShort(size_, "inside the value of " + group());
                 at_ += valueSize;
                 return std::nullopt;
         }

@@ -23,29 +23,6 @@ struct FileCloser {
 
 }  // namespace
 
-namespace detail {
-
-std::string Quote(const char* data, std::size_t size) {
-    constexpr std::size_t kShown = 40;
-    std::string text = "\"";
-    for (std::size_t i = 0; i < size && i < kShown; ++i) {
-        auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            text.push_back(static_cast<char>(c));
-        } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            text += "\\x";
-            text.push_back(kHex[c >> 4]);
-            text.push_back(kHex[c & 15]);
-        }
-    }
-    if (size > kShown) text += "...";
-    text += "\"";
-    return text;
-}
-
-}  // namespace detail
-
 std::string_view ReadCodeMeaning(std::int16_t code) {
     switch (code) {
         case kReadOk: return "the drawing was read whole";

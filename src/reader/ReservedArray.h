@@ -63,7 +63,6 @@ public:
     T* Data() noexcept { return data_; }
     const T* Data() const noexcept { return data_; }
     std::size_t Size() const noexcept { return size_; }
-    bool Empty() const noexcept { return size_ == 0; }
     T& operator[](std::size_t i) noexcept { return data_[i]; }
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
     T& Back() noexcept { return data_[size_ - 1]; }

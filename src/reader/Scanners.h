@@ -29,7 +29,4 @@ ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& pr
 ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& progress,
                       std::size_t progressBase);
 
-// A short, printable quotation of damaged bytes for a message.
-std::string Quote(const char* data, std::size_t size);
-
 }  // namespace vantorel::detail
