@@ -2,9 +2,10 @@
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-DRAWING ?= examples/house.dxf
+DRAWING ?= examples/sample.dxf
+DEMO_DIR ?= $(BUILD)/demo
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run demo test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,13 +14,28 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)
 
+# The window where there is a display; elsewhere the same as `make demo`.
 run: build
-	./$(BUILD)/vantorel info $(DRAWING)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./$(BUILD)/vantorel; \
+	else echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): converting and rendering $(DRAWING) instead."; \
+	  $(MAKE) --no-print-directory demo-only; fi
+
+# Converts the sample drawing and renders its scene with POV-Ray.
+demo: build
+	@$(MAKE) --no-print-directory demo-only
+
+demo-only:
+	@mkdir -p $(DEMO_DIR)
+	./$(BUILD)/vantorel convert $(DRAWING) $(DEMO_DIR)/scene.pov
+	cd $(DEMO_DIR) && povray -D +W800 +H600 +A0.3 +Iscene.pov +Oscene.png 2>povray.log \
+	  || { tail -20 povray.log; exit 1; }
+	@echo "Rendered $(DEMO_DIR)/scene.png"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 bench: build
+	@bash scripts/install-deps.sh --bench
 	python3 bench/run_bench.py --build $(BUILD)
 
 fuzz: deps

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Measures the reader on the large benchmark drawings.
+"""Measures the reader, the translator, the mesh writer and whole conversions on
+the large benchmark drawings.
 
 Generates the drawings once into a scratch folder outside the repository,
 builds the plain reference tokenizer with -O2, and for each drawing runs the
@@ -8,10 +9,19 @@ medians: the reader's time and MB/s, the reference's time, their ratio,
 wc -l's MB/s as the floor, and the reader's peak resident memory as a
 multiple of the file size.
 
-usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]"""
+Then: the translator alone (entities in memory to entity text) on faces.dxf and
+lwpoly.dxf beside wc -l on the same input, the time per vertex of polylines of
+1,000 to 100,000 vertices, the mesh writer on square smooth meshes, and whole
+conversions (read, translate, write every file) beside dxf2vrml from Debian's
+dime package, with their peak memory.
+
+usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
+                          [--only reader,translate,mesh,convert]"""
 
 import argparse
 import os
+import shutil
+import tempfile
 import statistics
 import subprocess
 import sys
@@ -52,11 +62,25 @@ def main():
     parser.add_argument("--scratch", default=os.environ.get("VANTOREL_BENCH_DIR", "/tmp/vantorel-bench"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
+    parser.add_argument("--only", default="reader,translate,mesh,convert")
     args = parser.parse_args()
+    parts = args.only.split(",")
     if not os.path.isdir(SHARED):
         sys.exit(f"the benchmark tools are not at {SHARED}")
     reader = os.path.join(ROOT, args.build, "vantorel_readbench")
     reference = prepare(args.scratch, args.scale)
+    if "reader" in parts:
+        bench_reader(args, reader, reference)
+    if "translate" in parts:
+        bench_translate(args)
+    if "mesh" in parts:
+        print("\nmesh writer, square smooth meshes", flush=True)
+        subprocess.run([os.path.join(ROOT, args.build, "vantorel_meshbench")], check=True)
+    if "convert" in parts:
+        bench_convert(args)
+
+
+def bench_reader(args, reader, reference):
 
     print(f"{'file':8} {'MB':>7} {'reader s':>9} {'MB/s':>7} {'ref s':>7} {'reader/ref':>10} "
           f"{'wc -l MB/s':>10} {'peak/size':>9}")
@@ -76,6 +100,74 @@ def main():
         r, f, w = (statistics.median(t) for t in (reader_times, ref_times, wc_times))
         print(f"{name:8} {mb:7.1f} {r:9.3f} {mb / r:7.0f} {f:7.3f} {r / f:10.2f} "
               f"{mb / w:10.0f} {statistics.median(peaks):9.2f}", flush=True)
+
+
+def bench_translate(args):
+    tool = os.path.join(ROOT, args.build, "vantorel_translatebench")
+    print("\ntranslation (entities in memory to entity text, reading excluded)")
+    print(f"{'file':8} {'text MB':>8} {'seconds':>8} {'text MB/s':>9} {'wc -l MB/s':>10}")
+    for name in ["faces", "lwpoly"]:
+        path = os.path.join(args.scratch, name + ".dxf")
+        times, wc = [], []
+        for _ in range(max(1, args.runs // 2)):
+            _, out = timed([tool, path])
+            fields = dict(item.split("=") for item in out.split())
+            times.append(float(fields["seconds"]))
+            wc.append(timed(["wc", "-l", path])[0])
+        text_mb = int(fields["text_bytes"]) / 1e6
+        t = statistics.median(times)
+        print(f"{name:8} {text_mb:8.1f} {t:8.3f} {text_mb / t:9.0f} "
+              f"{os.path.getsize(path) / 1e6 / statistics.median(wc):10.0f}", flush=True)
+    print("\npolyline vertices, time per vertex")
+    _, out = timed([tool, "lwpoly"])
+    print(out.rstrip(), flush=True)
+
+
+def run_measured(command):
+    """Wall time and peak resident memory (bytes) of one child process."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - start
+    err = process.stderr.read().decode(errors="replace")
+    process.stderr.close()
+    return elapsed, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status), err
+
+
+def bench_convert(args):
+    vantorel = os.path.join(ROOT, args.build, "vantorel")
+    peer = shutil.which("dxf2vrml")
+    print("\nwhole conversions (read, translate, write every file); dxf2vrml from dime beside")
+    print(f"{'file':8} {'MB':>6} {'ours s':>7} {'MB/s':>6} {'peak/size':>9} {'dxf2vrml s':>10} "
+          f"{'peer/ours':>9} {'peer peak/size':>14}")
+    for name in FILES:
+        path = os.path.join(args.scratch, name + ".dxf")
+        size = os.path.getsize(path)
+        ours, ours_peak, peer_times, peer_peak, peer_note = [], [], [], [], ""
+        with tempfile.TemporaryDirectory(prefix="vantorel-convert-") as out:
+            for _ in range(max(1, args.runs // 2)):
+                t, peak, code, err = run_measured([vantorel, "convert", path,
+                                                   os.path.join(out, name + ".pov")])
+                if code != 0:
+                    sys.exit(f"vantorel convert {name} failed: {err}")
+                ours.append(t)
+                ours_peak.append(peak / size)
+                if peer and not peer_note:
+                    t, peak, code, err = run_measured([peer, path, "-o",
+                                                       os.path.join(out, name + ".wrl")])
+                    if code != 0:
+                        peer_note = f"fails (exit {code})"
+                    else:
+                        peer_times.append(t)
+                        peer_peak.append(peak / size)
+        o = statistics.median(ours)
+        line = f"{name:8} {size / 1e6:6.1f} {o:7.2f} {size / 1e6 / o:6.0f} {statistics.median(ours_peak):9.2f} "
+        if peer_times:
+            p = statistics.median(peer_times)
+            line += f"{p:10.2f} {p / o:9.1f} {statistics.median(peer_peak):14.2f}"
+        else:
+            line += f"{peer_note or 'not installed':>10}"
+        print(line, flush=True)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing, benchmarking and fuzzing need.
+# Installs every Debian package that building, testing and fuzzing need; with
+# --bench also what the benchmark compares against (dime's dxf2vrml).
 # Idempotent: it asks apt only for what is missing, and refreshes the package lists
 # once, only when something must be installed.
 set -euo pipefail
@@ -14,6 +15,9 @@ packages=(
   xvfb xauth
   locales-all
 )
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(dime)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -34,6 +34,11 @@ std::string StripExtension(std::string_view FileName) {
     return std::string(FileName.substr(0, dot));
 }
 
+std::string PathText(const std::filesystem::path& Path) {
+    const std::u8string text = Path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 bool BackupFile(const std::string& Path, std::string* Error) {
     namespace fs = std::filesystem;
     std::error_code error;

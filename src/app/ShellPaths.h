@@ -2,6 +2,7 @@
 // Small path routines shared by the window and every writer. The separator
 // is the platform's: a backslash on Windows, a slash elsewhere.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ std::string StripExtension(std::string_view FileName);
 // callers expect; when the old copy cannot be deleted or the file cannot be
 // renamed, `Error` (if given) receives the reason and the file stays where
 // it is.
+// A file system path as UTF-8 text, and back.
+std::string PathText(const std::filesystem::path& Path);
+
 bool BackupFile(const std::string& Path, std::string* Error = nullptr);
 
 }  // namespace vantorel

@@ -1,11 +1,50 @@
-// The one executable: with a subcommand it works headless; without one it
-// will open the main window.
+// The one executable: with a subcommand it works headless and never needs a
+// display; without one it opens the main window.
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
 
+#include "app/ConvertCommand.h"
 #include "app/InfoCommand.h"
+
+#ifdef VANTOREL_WINDOW
+#include "app/GuiApp.h"
+#endif
+
+namespace {
+
+void AddConvertOptions(CLI::App& convert, vantorel::ConvertArguments& args, std::string& angle) {
+    vantorel::ConversionOptions& o = args.options;
+    vantorel::CameraChoice& c = args.camera;
+    convert.add_option("DRAWING", args.drawing, "The DXF file to convert")->required();
+    convert.add_option("SCENE", args.scene, "The scene file to write (its folder gets the others)")
+        ->required();
+    convert.add_flag("--no-textures{false}", o.chkTextures, "Do not write the textures file");
+    convert.add_flag("--no-blocks{false}", o.chkBlocks, "Do not write the block files");
+    convert.add_flag("--no-layers{false}", o.chkLayers,
+                     "Do not use layers as textures (no effect)");
+    convert.add_flag("--no-pov", o.chkNoPOV, "Do not write the scene file");
+    convert.add_flag("--header", o.chkHeader, "Include the custom header pov.h");
+    convert.add_flag("--megapov", o.chkMegaPOV, "Write MegaPOV syntax");
+    convert.add_option("--povray-ini", args.povrayIni, "POV-Ray settings file for library folders");
+    convert.add_option("--camera", c.camera, "Camera list position, from 0")->default_val(0);
+    convert.add_option("--target", c.target, "Target list position, from 0")->default_val(0);
+    convert.add_option("--type", c.type, "Camera type")->default_val("perspective");
+    convert.add_option("--cylinder-type", c.cylinderType, "Cylinder camera type")
+        ->check(CLI::IsMember({"1", "2", "3", "4"}))
+        ->default_val("1");
+    convert.add_option("--angle", angle, "Camera angle (otherwise none is written)");
+    convert.add_option("--right", c.right, "The camera's right vector")->default_val("4/3*x");
+    convert.add_option("--up", c.up, "The camera's up vector")->default_val("y");
+    convert.add_flag("--blur", c.blur, "Camera blur");
+    convert.add_option("--aperture", c.aperture, "Blur aperture")->default_val("0.1");
+    convert.add_option("--focal-point", c.focalPoint, "Blur focal point")->default_val("<0, 0, 0>");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Vantorel turns DXF drawings into POV-Ray scene files.", "vantorel"};
@@ -16,6 +55,12 @@ int main(int argc, char** argv) {
     CLI::App* info = app.add_subcommand("info", "Read a DXF drawing and say what it holds");
     info->add_option("DRAWING", drawing, "The DXF file, ASCII or binary")->required();
 
+    vantorel::ConvertArguments convertArgs;
+    std::string angle;
+    CLI::App* convert =
+        app.add_subcommand("convert", "Convert a DXF drawing into POV-Ray scene files");
+    AddConvertOptions(*convert, convertArgs, angle);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -24,7 +69,17 @@ int main(int argc, char** argv) {
     }
 
     if (*info) return vantorel::RunInfoCommand(drawing, std::cout, std::cerr);
-    // The main window takes over here once it exists.
+    if (*convert) {
+        if (convert->count("--angle")) {
+            convertArgs.camera.ignoreAngle = false;
+            convertArgs.camera.angle = angle;
+        }
+        return vantorel::RunConvertCommand(convertArgs, std::cout, std::cerr, isatty(2) != 0);
+    }
+#ifdef VANTOREL_WINDOW
+    return vantorel::RunWindow(argc, argv);
+#else
     std::cout << app.help();
     return 0;
+#endif
 }

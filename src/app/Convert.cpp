@@ -1,0 +1,134 @@
+#include "app/Convert.h"
+
+#include "app/ShellPaths.h"
+#include "translate/NameTable.h"
+#include "translate/Translator.h"
+#include "writers/CustomHeader.h"
+#include "writers/OutputFile.h"
+#include "writers/PovraySettings.h"
+#include "writers/ReadPathMacro.h"
+#include "writers/TextLines.h"
+#include "writers/Writers.h"
+
+namespace vantorel {
+namespace {
+
+std::string Status(std::string_view what, int code) {
+    return std::string(what) + " saved (return code " + std::to_string(code) + ")";
+}
+
+void Record(ConversionResult& result, std::string_view writer, int code,
+            const std::string& failure) {
+    if (failure.empty()) {
+        result.statusTexts.push_back(Status(writer, code));
+        return;
+    }
+    const std::string text = std::string(writer) + ": " + failure;
+    result.statusTexts.push_back(text);
+    result.failures.push_back(text);
+}
+
+std::size_t CountEntities(DxfEntity entity) {
+    std::size_t count = 0;
+    for (; entity; entity = entity.NextEntity()) ++count;
+    return count;
+}
+
+// Every scene includes the path macro; a user who has none in the scene's
+// folder or on POV-Ray's library path gets ours.
+void ProvidePathMacro(const OutputNames& names, const std::vector<std::string>& libraries,
+                      ConversionResult& result) {
+    if (IsFile(names.folder + std::string(kReadPathMacroFile))) return;
+    for (std::string folder : libraries)
+        if (IsFile(AddBackslash(folder) + std::string(kReadPathMacroFile))) return;
+    OutputFile file(names.folder + std::string(kReadPathMacroFile));
+    file.Text() += kReadPathMacro;
+    if (file.Commit(false))
+        result.notes.push_back("Wrote " + file.Path() +
+                               " (the scene includes it and POV-Ray would find none)");
+    else result.failures.push_back("ReadPathMacro.inc: " + file.Error());
+}
+
+void WarnMissingIncludes(const OutputNames& names, const NameTable& table,
+                         const ConversionOptions& options, ConversionWarnings& warnings) {
+    constexpr std::string_view kMissing =
+        "files the scene includes that are not in its folder (it will not render until they are)";
+    if (!options.chkTextures && !IsFile(names.TexturesPath()))
+        warnings.Warn(kMissing, names.fileStem + "T.inc");
+    if (!options.chkBlocks)
+        for (std::size_t at : table.IncludeOrder())
+            if (!IsFile(names.folder + table.Blocks()[at].fileName))
+                warnings.Warn(kMissing, table.Blocks()[at].fileName);
+}
+
+}  // namespace
+
+ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequest& Request,
+                               ProgramState& State, CameraDialog& Dialog,
+                               const std::function<void(int)>& Progress) {
+    ConversionResult result;
+    const ConversionOptions& options = Request.options;
+    OutputNames names;
+    names.folder = Request.folder;
+    AddBackslash(names.folder);
+    names.sceneName = StripExtension(Request.fileName);
+    names.fileStem = SceneFileStem(names.sceneName);
+
+    // The markers offered for this scene are this drawing's.
+    State.colCameras.clear();
+    State.colTargets.clear();
+
+    const std::string settings = FindPovraySettings(Request.povrayIni);
+    LoadCustomHeader(options.chkHeader, names.folder, settings, State.strCustomHeader);
+    const std::string_view header =
+        options.chkHeader ? std::string_view(State.strCustomHeader) : std::string_view();
+
+    const NameTable table = NameTable::Build(Document, names.sceneName, result.warnings);
+    TranslateContext context;
+    context.MegaPov = options.chkMegaPOV;
+    context.CustomHeader = header;
+    context.State = &State;
+    context.Names = &table;
+    context.Warnings = &result.warnings;
+
+    EntityProgress progress;
+    progress.report = Progress;
+    progress.total = CountEntities(Document.FirstEntity());
+    if (options.chkBlocks)
+        for (DxfBlock block = Document.FirstBlock(); block; block = block.NextBlock())
+            progress.total += CountEntities(block.FirstEntity());
+
+    std::string failure;
+    if (options.chkTextures) {
+        const int code =
+            WriteTextures(names, Document.FirstLayer(), options.chkMegaPOV, header, table, failure);
+        Record(result, "Textures", code, failure);
+    }
+    if (options.chkBlocks) {
+        std::vector<std::string> failures;
+        const int code = WriteBlocks(names, Document.FirstBlock(), context, progress, failures);
+        std::string joined;
+        for (const std::string& each : failures) joined += (joined.empty() ? "" : "; ") + each;
+        Record(result, "Blocks", code, joined);
+    }
+    failure.clear();
+    int code =
+        WriteObjects(names, Document.FirstEntity(), options.chkLayers, context, progress, failure);
+    Record(result, "Objects", code, failure);
+    if (!options.chkNoPOV) {
+        failure.clear();
+        code = WriteScene(names, table, options, State, Dialog, failure);
+        if (failure.rfind("Final POV file: ", 0) == 0) {
+            result.statusTexts.push_back(failure);
+            result.failures.push_back(failure);
+        } else {
+            Record(result, "Final POV file", code, failure);
+        }
+        ProvidePathMacro(names, LibraryFolders(settings), result);
+        WarnMissingIncludes(names, table, options, result.warnings);
+    }
+    if (Progress) Progress(100);
+    return result;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,90 @@
+#pragma once
+// The convert command, shared by the window and the command line: custom
+// header, textures, blocks, objects and scene, in that order, each guarded
+// by its option. Both front ends only present the result.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "camera/CameraStore.h"
+#include "reader/DxfDocument.h"
+#include "translate/Warnings.h"
+
+namespace vantorel {
+
+// The six check boxes of the main window, with their initial states.
+struct ConversionOptions {
+    bool chkTextures = true;
+    bool chkBlocks = true;
+    bool chkLayers = true;  // handed to the objects writer; changes nothing
+    bool chkNoPOV = false;
+    bool chkHeader = false;
+    bool chkMegaPOV = false;
+};
+
+// What the camera dialog offers: the camera and target points (x, z, y as
+// number text) followed by the "*.path" files of the scene's folder.
+struct CameraLists {
+    std::vector<std::string> cameras;
+    std::vector<std::string> targets;
+    std::size_t cameraPoints = 0;  // entries before this position are points
+    std::size_t targetPoints = 0;
+};
+
+// The dialog's state when it closes, with its initial values.
+struct CameraChoice {
+    std::size_t camera = 0;  // chosen positions in the two lists, from 0
+    std::size_t target = 0;
+    std::string cameraText, targetText;  // the chosen entries' texts
+    std::string type = "perspective";
+    std::string cylinderType = "1";
+    bool ignoreAngle = true;
+    std::string angle = "66";
+    std::string right = "4/3*x";
+    std::string up = "y";
+    bool blur = false;
+    std::string aperture = "0.1";
+    std::string focalPoint = "<0, 0, 0>";
+};
+
+// Asked by the scene writer when there is a camera to choose. The window
+// shows its modal dialog; the command line answers from its flags; tests
+// answer with fixed choices. No answer (with a reason in `Error`) fails the
+// scene file.
+class CameraDialog {
+public:
+    virtual ~CameraDialog() = default;
+    virtual std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists,
+                                                     std::string& Error) = 0;
+};
+
+struct ConversionRequest {
+    std::string folder;    // the scene's folder, as the save dialog gives it
+    std::string fileName;  // the scene's file name (house.pov)
+    ConversionOptions options;
+    // The POV-Ray settings file to read library folders from; empty: look in
+    // POV-Ray's own places.
+    std::string povrayIni;
+};
+
+struct ConversionResult {
+    std::vector<std::string> statusTexts;  // "Textures saved (return code 1)", ... in order
+    std::vector<std::string>
+        failures;  // "Objects: cannot write /s/house.inc: No space left on device"
+    std::vector<std::string> notes;  // things done on the user's behalf
+    ConversionWarnings warnings;
+    bool Succeeded() const { return failures.empty(); }
+};
+
+// Runs the whole conversion of `Document` into the files of `Request`.
+// Markers of this conversion replace those in `State`; the custom header
+// text grows when the header option is ticked. `Progress` (0 to 100) may be
+// empty.
+ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequest& Request,
+                               ProgramState& State, CameraDialog& Dialog,
+                               const std::function<void(int)>& Progress = {});
+
+}  // namespace vantorel

@@ -1,0 +1,96 @@
+#include "app/ConvertCommand.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "app/InfoCommand.h"
+#include "app/ShellPaths.h"
+
+namespace vantorel {
+namespace {
+
+// A percent that updates in place and is cleared when the work is done.
+class TerminalProgress {
+public:
+    TerminalProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
+    ~TerminalProgress() { Clear(); }
+    void Show(std::string_view what, int percent) {
+        if (!enabled_ || percent == last_) return;
+        last_ = percent;
+        err_ << "\r" << what << " " << percent << "%" << std::flush;
+        shown_ = true;
+    }
+    void Clear() {
+        if (!shown_) return;
+        err_ << "\r\033[K" << std::flush;
+        shown_ = false;
+        last_ = -1;
+    }
+
+private:
+    std::ostream& err_;
+    bool enabled_;
+    bool shown_ = false;
+    int last_ = -1;
+};
+
+}  // namespace
+
+std::optional<CameraChoice> FixedCameraDialog::ChooseCamera(const CameraLists& Lists,
+                                                            std::string& Error) {
+    auto beyond = [&](const char* flag, std::size_t at, std::size_t size) {
+        Error = std::string(flag) + " " + std::to_string(at) + " is beyond the list, which has " +
+                std::to_string(size) + (size == 1 ? " entry" : " entries");
+    };
+    if (choice_.camera >= Lists.cameras.size()) {
+        beyond("--camera", choice_.camera, Lists.cameras.size());
+        return std::nullopt;
+    }
+    if (choice_.target >= Lists.targets.size()) {
+        beyond("--target", choice_.target, Lists.targets.size());
+        return std::nullopt;
+    }
+    return choice_;
+}
+
+int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std::ostream& err,
+                      bool progress) {
+    TerminalProgress bar(err, progress);
+    DxfDocument document;
+    document.MadeProgress = [&bar](std::int16_t percent) { bar.Show("Reading", percent); };
+    const std::int16_t code = document.ReadFile(Arguments.drawing);
+    bar.Clear();
+    out << ReadStatusText(document.EntityCount(), code) << "\n";
+    if (code == kReadCannotOpen || code == kReadNotDxf) {
+        err << "vantorel: " << Arguments.drawing << ": " << ReadCodeMeaning(code)
+            << " (return code " << code << "): " << document.ReadMessage()
+            << "\nvantorel: nothing was written\n";
+        return 1;
+    }
+    if (code != kReadOk)
+        err << "vantorel: warning: " << Arguments.drawing << ": " << document.ReadMessage()
+            << "; converting what was read\n";
+
+    namespace fs = std::filesystem;
+    const fs::path scene = fs::u8path(Arguments.scene);
+    ConversionRequest request;
+    request.folder = scene.has_parent_path() ? PathText(scene.parent_path()) : std::string(".");
+    request.fileName = PathText(scene.filename());
+    request.options = Arguments.options;
+    request.povrayIni = Arguments.povrayIni;
+    FixedCameraDialog dialog(Arguments.camera);
+    ProgramState state;
+    const ConversionResult result = RunConversion(
+        document, request, state, dialog, [&bar](int percent) { bar.Show("Converting", percent); });
+    bar.Clear();
+
+    for (const std::string& status : result.statusTexts) out << status << "\n";
+    if (result.warnings.SkippedEntities() > 0)
+        out << result.warnings.SkippedEntities() << " entities skipped\n";
+    for (const std::string& note : result.notes) out << note << "\n";
+    for (const std::string& line : result.warnings.Lines()) err << "vantorel: " << line << "\n";
+    for (const std::string& failure : result.failures) err << "vantorel: " << failure << "\n";
+    return result.Succeeded() ? 0 : 1;
+}
+
+}  // namespace vantorel

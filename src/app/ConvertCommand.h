@@ -1,0 +1,37 @@
+#pragma once
+// `vantorel convert DRAWING SCENE`: the window's convert command without a
+// window. The camera is answered from the command line's flags.
+
+#include <iosfwd>
+#include <string>
+
+#include "app/Convert.h"
+
+namespace vantorel {
+
+struct ConvertArguments {
+    std::string drawing;
+    std::string scene;  // folder and file name, as the save dialog would give them
+    ConversionOptions options;
+    std::string povrayIni;
+    CameraChoice camera;  // positions, type and texts; the entry texts are ignored
+};
+
+// Answers the scene writer with fixed choices; a position beyond a list is
+// an error, not a guess.
+class FixedCameraDialog : public CameraDialog {
+public:
+    explicit FixedCameraDialog(CameraChoice Choice) : choice_(std::move(Choice)) {}
+    std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists, std::string& Error) override;
+
+private:
+    CameraChoice choice_;
+};
+
+// Reads the drawing and converts it; prints the status texts to `out` and
+// warnings and failures to `err`; shows progress on `err` when `progress`.
+// Returns 0 when every step succeeded, 1 otherwise.
+int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std::ostream& err,
+                      bool progress);
+
+}  // namespace vantorel

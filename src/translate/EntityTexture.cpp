@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "translate/Branches.h"
+#include "translate/PovNames.h"
+#include "translate/TextOut.h"
+#include "translate/Translator.h"
+
+namespace vantorel {
+namespace {
+
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::size_t FindFolded(std::string_view text, std::string_view word) {
+    if (word.empty() || word.size() > text.size()) return std::string_view::npos;
+    auto equal = [](char a, char b) { return Fold(a) == Fold(b); };
+    auto found = std::search(text.begin(), text.end(), word.begin(), word.end(), equal);
+    return found == text.end() ? std::string_view::npos
+                               : static_cast<std::size_t>(found - text.begin());
+}
+
+// A name found inside a longer identifier (WALL in WALL2) declares nothing.
+bool StandsAlone(std::string_view header, std::size_t at, std::size_t length) {
+    if (at > 0 && IsPovIdentifierChar(header[at - 1])) return false;
+    const std::size_t end = at + length;
+    return end >= header.size() || !IsPovIdentifierChar(header[end]);
+}
+
+const TranslateContext::LayerClause& ClauseFor(TranslateContext& context, std::string_view layer) {
+    if (context.lastClause && context.lastLayer == layer) return *context.lastClause;
+    auto found = context.clauseCache.find(std::string(layer));
+    if (found == context.clauseCache.end()) {
+        const std::string_view spelled =
+            context.Names ? context.Names->LayerSpelling(layer) : layer;
+        TranslateContext::LayerClause clause;
+        clause.identifier = PovIdentifier(spelled);
+        FindHeaderTexture(context.CustomHeader, clause.identifier);
+        clause.material =
+            context.MegaPov && FindFolded(clause.identifier, "glass") != std::string_view::npos;
+        clause.none = !clause.material && spelled == "0";
+        found = context.clauseCache.emplace(std::string(layer), std::move(clause)).first;
+    }
+    context.lastLayer.assign(layer);
+    context.lastClause = &found->second;
+    return found->second;
+}
+
+}  // namespace
+
+bool FindHeaderTexture(std::string_view Header, std::string& Name) {
+    std::size_t start = FindFolded(Header, Name);
+    while (start != std::string_view::npos) {
+        const std::size_t beforeAt = start > 11 ? start - 11 : 0;
+        const std::string_view before = Header.substr(beforeAt, 11);
+        const std::string_view after =
+            Header.substr(std::min(Header.size(), start + Name.size()), 12);
+        if (StandsAlone(Header, start, Name.size()) &&
+            before.find("#declare") != std::string_view::npos &&
+            (after.find("pigment") != std::string_view::npos ||
+             after.find("texture") != std::string_view::npos)) {
+            Name.assign(Header.substr(start, Name.size()));
+            return true;
+        }
+        start = Header.find(Name, start + 1);
+    }
+    return false;
+}
+
+namespace detail {
+
+void AppendTexture(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                   std::int16_t indent) {
+    const TranslateContext::LayerClause& clause = ClauseFor(context, Value(groups, 8));
+    if (clause.none) return;
+    Blanks(out, indent + 1);
+    if (clause.material) {
+        out += "material { ";
+        out += clause.identifier;
+        out += " }";
+    } else {
+        out += "texture { ";
+        out += clause.identifier;
+        out += " }";
+        out += kLineBreak;
+    }
+}
+
+}  // namespace detail
+
+std::string EntityTexture(TranslateContext& Context, const DxfGroup& Groups, std::int16_t Indent) {
+    std::string text;
+    detail::AppendTexture(text, Context, Groups, Indent);
+    return text;
+}
+
+}  // namespace vantorel

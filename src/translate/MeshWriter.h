@@ -1,0 +1,25 @@
+#pragma once
+// Polygon-mesh POLYLINEs become the body of a POV-Ray mesh: "mesh {", a
+// carriage return, then one line per triangle (each ending in a line feed),
+// flat or smooth as the entity's extended data says, closed meshes with
+// their seams. No indentation and no closing brace: the translator adds the
+// texture clause and the brace.
+
+#include <string>
+
+#include "reader/DxfDocument.h"
+
+namespace vantorel {
+
+// Appends the mesh text of the POLYLINE `Entity` (whose group chain is
+// `Groups` and extended-data chain `ExtendedGroups`, maybe none) to `Out`.
+// Returns nullptr on success; otherwise a short reason why the mesh was
+// left out ("mesh without a smoothing switch", ...), and `Out` is as it was.
+const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
+                       const DxfEntity& Entity);
+
+// The mesh text alone; empty when the mesh is left out.
+std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
+                      const DxfEntity& Entity);
+
+}  // namespace vantorel

@@ -1,0 +1,24 @@
+#pragma once
+// How a drawing's names become names POV-Ray reads as identifiers. Layer and
+// block names of real drawings hold hyphens, blanks, dots and non-ASCII
+// letters, begin with digits or are POV-Ray keywords (x, box, rgb); every
+// name the output uses as an identifier goes through PovIdentifier so that
+// the textures, block, objects and scene files always agree.
+
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+bool IsPovKeyword(std::string_view word);
+bool IsPovIdentifierChar(char c);
+// An ASCII letter or "_" first, then letters, digits and "_", and no keyword.
+bool IsValidPovIdentifier(std::string_view name);
+
+// A valid identifier comes back byte for byte. Otherwise every byte that is
+// not an ASCII letter, digit or "_" becomes "_", a leading digit gets "_" in
+// front and a keyword gets "_" appended. The empty name stays empty where a
+// clause names it and becomes "_" where it is declared.
+std::string PovIdentifier(std::string_view name, bool declared = false);
+
+}  // namespace vantorel

@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers the translator's branches share to build entity text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "reader/FindGroup.h"
+
+namespace vantorel::detail {
+
+inline constexpr char kLineBreak = '\r';  // between the lines of one entity
+
+inline void Blanks(std::string& out, int count) {
+    if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+}
+
+// The value of the first pair with `code` at or after position `skip`.
+inline std::string_view Value(const DxfGroup& chain, std::int16_t code, std::int32_t skip = 0) {
+    std::int32_t position = 0;
+    return FindGroup(chain, code, skip, position);
+}
+
+// The same, also moving `position` to where the pair was found (0 when not).
+inline std::string_view ValueAt(const DxfGroup& chain, std::int16_t code, std::int32_t skip,
+                                std::int32_t& position) {
+    return FindGroup(chain, code, skip, position);
+}
+
+}  // namespace vantorel::detail

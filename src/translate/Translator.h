@@ -1,0 +1,75 @@
+#pragma once
+// The entity translator: one drawing entity becomes the POV-Ray text that
+// stands for it, or nothing. Lines inside an entity's text are separated by
+// single carriage returns; the text ends with the entity's closing brace and
+// no line break. DXF points are written x, z, y so the drawing's height axis
+// becomes POV-Ray's y axis.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "camera/CameraStore.h"
+#include "reader/DxfDocument.h"
+#include "translate/NameTable.h"
+#include "translate/Warnings.h"
+
+namespace vantorel {
+
+// What the translator reads besides the entity: the options of the running
+// conversion, the program-wide state it appends markers to, the drawing's
+// name table, and where it reports entities it had to leave out.
+struct TranslateContext {
+    bool MegaPov = false;
+    // The custom header the layer lookups search; empty when this
+    // conversion does not include the header.
+    std::string_view CustomHeader;
+    ProgramState* State = nullptr;           // markers are appended here; none: dropped
+    const NameTable* Names = nullptr;        // none: names are used as they are
+    ConversionWarnings* Warnings = nullptr;  // none: skips are not reported
+    // Position of the block being written, -1 for the drawing's entities.
+    std::ptrdiff_t CurrentBlock = -1;
+
+    // Per layer, the identifier its clauses name; the header lookup's answer
+    // depends only on the layer name, so it is searched once per layer.
+    struct LayerClause {
+        std::string identifier;
+        bool material = false;  // a glass layer under MegaPOV
+        bool none = false;      // layer 0
+    };
+    std::unordered_map<std::string, LayerClause> clauseCache;
+    std::string lastLayer;
+    const LayerClause* lastClause = nullptr;
+};
+
+// Appends the text of one entity to `Out` and returns true; returns false
+// with `Out` unchanged when the entity produces nothing. An entity whose
+// data cannot be used is reported to the context's warnings with its handle.
+// The arguments follow WriteEntity.
+bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& Groups,
+                  const DxfGroup& ExtData, std::int16_t Indent, std::int32_t& LastIndex,
+                  std::int16_t Nested, std::int32_t StartIndex, const DxfEntity& Entity);
+
+// The text of one entity. `Nested` 0 translates the entity whose group
+// chain is `Groups`, starting its type lookup at `StartIndex`; any other
+// value reads the one primitive or CSG object whose chain starts at
+// `ExtData` (its name looked up from `StartIndex`) and stores the position
+// of its last pair in `LastIndex`. `Entity` is the entity itself, needed by
+// the mesh writer to walk its vertices.
+std::string WriteEntity(TranslateContext& Context, const DxfGroup& Groups, const DxfGroup& ExtData,
+                        std::int16_t Indent, std::int32_t& LastIndex, std::int16_t Nested,
+                        std::int32_t StartIndex, const DxfEntity& Entity);
+
+// The clause that dresses an entity in its layer's texture, or a glass
+// layer's material under MegaPOV; empty for layer 0.
+std::string EntityTexture(TranslateContext& Context, const DxfGroup& Groups, std::int16_t Indent);
+
+// Whether `Header` declares `Name` as a texture or pigment ("#declare" in the
+// 11 characters before it, "texture" or "pigment" in the 12 after). The
+// first occurrence is found in any letter case, later ones only in Name's;
+// a match counts only where it is not part of a longer identifier. On a
+// match `Name` takes the header's spelling.
+bool FindHeaderTexture(std::string_view Header, std::string& Name);
+
+}  // namespace vantorel

@@ -1,0 +1,44 @@
+#pragma once
+// What a conversion has to tell the user besides its status texts: entities
+// that produced no text because their data could not be used, blocks that
+// got no file, names that met in one identifier, files the scene includes
+// that are not there. Each reason is kept once with its count and the first
+// few examples (handles, names), so thousands of skipped polylines stay one
+// readable line.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+struct WarningGroup {
+    std::string reason;
+    bool skippedEntities = false;  // the examples are entity handles
+    std::size_t count = 0;
+    std::vector<std::string> examples;  // at most kMaxExamples
+};
+
+class ConversionWarnings {
+public:
+    static constexpr std::size_t kMaxExamples = 10;
+
+    // An entity that produced no text; `handle` is its group 5, maybe empty.
+    void Skip(std::string_view reason, std::string_view handle);
+    // Anything else worth saying; `example` names what it concerns.
+    void Warn(std::string_view reason, std::string_view example);
+
+    const std::vector<WarningGroup>& Groups() const { return groups_; }
+    std::size_t SkippedEntities() const { return skipped_; }
+    bool Empty() const { return groups_.empty(); }
+    // One line a reason: "reason: 12 (first: 1A, 2B, ...)".
+    std::vector<std::string> Lines() const;
+
+private:
+    WarningGroup& Group(std::string_view reason, bool skipped);
+    std::vector<WarningGroup> groups_;
+    std::size_t skipped_ = 0;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,136 @@
+// The scene file: includes, MegaPOV's photon settings, the camera statement
+// and the drawing's object.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/ShellPaths.h"
+#include "reader/ValueText.h"
+#include "translate/PovNames.h"
+#include "writers/OutputFile.h"
+#include "writers/TextLines.h"
+#include "writers/Writers.h"
+
+namespace vantorel {
+namespace {
+
+std::string Include(std::string_view file) { return "#include \"" + std::string(file) + "\""; }
+
+std::string PointText(double first, double second, double third) {
+    std::string text;
+    AppendNumberText(text, first);
+    text += ", ";
+    AppendNumberText(text, second);
+    text += ", ";
+    AppendNumberText(text, third);
+    return text;
+}
+
+// The camera statement. POV-Ray takes the camera type only as the first item
+// of a camera, so it comes right after the opening line.
+void WriteCamera(OutputFile& file, const CameraChoice& choice, const ProgramState& State) {
+    file.Line("camera {");
+    std::string type = "  " + choice.type;
+    if (choice.type == "cylinder") type += " " + choice.cylinderType;
+    file.Line(type);
+    double x, y, z;
+    if (choice.camera < State.colCameras.size()) {
+        State.colCameras[choice.camera].GetLocation(x, y, z);
+        file.Line("  location <" + PointText(x, y, z) + ">");
+    } else {
+        file.Line("  ReadPath (\"c\",\"" + choice.cameraText + "\")");
+    }
+    file.Line("  right " + choice.right);
+    file.Line("  up " + choice.up);
+    if (choice.target < State.colTargets.size()) {
+        State.colTargets[choice.target].GetLocation(x, y, z);
+        file.Line("  look_at <" + PointText(x, y, z) + ">");
+    } else {
+        file.Line("  ReadPath (\"t\",\"" + choice.targetText + "\")");
+    }
+    if (!choice.ignoreAngle) file.Line("  angle " + choice.angle);
+    if (choice.blur) {
+        file.Line("  aperture " + choice.aperture);
+        file.Line("  focal_point " + choice.focalPoint);
+    }
+    file.Line("}");
+}
+
+}  // namespace
+
+std::vector<std::string> CameraPathFiles(const std::string& Folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::directory_iterator it(fs::u8path(Folder.empty() ? "." : Folder), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = PathText(it->path().filename());
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".path") == 0 &&
+            it->is_regular_file(error))
+            files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::string>& PathFiles) {
+    CameraLists lists;
+    double x, y, z;
+    for (const clsCamera& camera : State.colCameras) {
+        camera.GetLocation(x, y, z);
+        lists.cameras.push_back(PointText(x, z, y));
+    }
+    for (const clsTarget& target : State.colTargets) {
+        target.GetLocation(x, y, z);
+        lists.targets.push_back(PointText(x, z, y));
+    }
+    lists.cameraPoints = lists.cameras.size();
+    lists.targetPoints = lists.targets.size();
+    lists.cameras.insert(lists.cameras.end(), PathFiles.begin(), PathFiles.end());
+    lists.targets.insert(lists.targets.end(), PathFiles.begin(), PathFiles.end());
+    return lists;
+}
+
+std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
+                        const ConversionOptions& Options, const ProgramState& State,
+                        CameraDialog& Dialog, std::string& Failure) {
+    // The camera is chosen before the file is touched, so a dialog that
+    // gives no answer leaves the old scene as it was.
+    const std::vector<std::string> pathFiles = CameraPathFiles(Names.folder);
+    std::optional<CameraChoice> choice;
+    if (!pathFiles.empty() || (!State.colCameras.empty() && !State.colTargets.empty())) {
+        const CameraLists lists = MakeCameraLists(State, pathFiles);
+        std::string why;
+        choice = Dialog.ChooseCamera(lists, why);
+        if (!choice) {
+            Failure = "Final POV file: " + why;
+            return 0;
+        }
+        if (choice->camera < lists.cameras.size())
+            choice->cameraText = lists.cameras[choice->camera];
+        if (choice->target < lists.targets.size())
+            choice->targetText = lists.targets[choice->target];
+    }
+
+    OutputFile file(Names.ScenePath());
+    file.Line(Include(Names.fileStem + "T.inc"));
+    if (Options.chkHeader && IsFile(Names.folder + "pov.h")) file.Line(Include("pov.h"));
+    for (std::size_t at : Table.IncludeOrder()) file.Line(Include(Table.Blocks()[at].fileName));
+    file.Line(Include("ReadPathMacro.inc") + "\r");
+    file.Line(Include(Names.fileStem + ".inc"));
+    if (Options.chkMegaPOV) {
+        file.Line("#version unofficial MegaPov 0.4;");
+        file.Line("global_settings{");
+        file.Line("  photons{");
+        file.Line("    count 20000");
+        file.Line("  }");
+        file.Line("}");
+    }
+    if (choice) WriteCamera(file, *choice, State);
+    file.Line("object { " + PovIdentifier(Names.sceneName, true) + " }");
+    if (Options.chkHeader && IsFile(Names.folder + "pov.h1")) file.Line(Include("pov.h1"));
+    if (!file.Commit(false)) Failure = file.Error();
+    return 0;
+}
+
+}  // namespace vantorel

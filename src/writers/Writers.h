@@ -1,0 +1,74 @@
+#pragma once
+// The include-file writers and the scene writer. Each writes one kind of
+// file through OutputFile and returns the code the window shows; a file
+// that cannot be written leaves the old one in place and its reason in
+// `Failure`.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Convert.h"
+#include "reader/DxfDocument.h"
+#include "translate/NameTable.h"
+#include "translate/Translator.h"
+
+namespace vantorel {
+
+// Where a conversion writes: the scene's folder (ending in a separator),
+// the scene's name (house for house.pov), and the stem of its textures and
+// objects files (the name, or its identifier form when POV-Ray could not
+// include a file of that name).
+struct OutputNames {
+    std::string folder;
+    std::string sceneName;
+    std::string fileStem;
+    std::string TexturesPath() const { return folder + fileStem + "T.inc"; }
+    std::string ObjectsPath() const { return folder + fileStem + ".inc"; }
+    std::string ScenePath() const { return folder + sceneName + ".pov"; }
+};
+
+// Counts translated entities for the progress of a conversion.
+struct EntityProgress {
+    std::function<void(int)> report;
+    std::size_t total = 0, done = 0;
+    int last = -1;
+    void Step() {
+        if (!report || (++done & 4095) != 0 || total == 0) return;
+        const int percent = static_cast<int>(done * 100 / total);
+        if (percent != last) report(last = percent);
+    }
+};
+
+// One declaration per layer: a colour texture, or a glass material under
+// MegaPOV; none for layer 0 and for layers the custom header declares.
+// Layers the entities use that the table lacks get colour 7. Returns 1.
+std::int16_t WriteTextures(const OutputNames& Names, DxfLayer FirstLayer, bool MegaPov,
+                           std::string_view CustomHeader, const NameTable& Table,
+                           std::string& Failure);
+
+// One file per block that may have one, declaring the block as a union of
+// its entities. Returns 0; `Failures` receives one line per file not written.
+std::int16_t WriteBlocks(const OutputNames& Names, DxfBlock FirstBlock, TranslateContext& Context,
+                         EntityProgress& Progress, std::vector<std::string>& Failures);
+
+// The union of the drawing's entities, named after the scene. Returns 0.
+std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool UseLayers,
+                          TranslateContext& Context, EntityProgress& Progress,
+                          std::string& Failure);
+
+// The scene file: the includes, MegaPOV's photon settings, the camera
+// chosen through `Dialog` when there is one to choose, and the drawing's
+// object. Returns 0.
+std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
+                        const ConversionOptions& Options, const ProgramState& State,
+                        CameraDialog& Dialog, std::string& Failure);
+
+// The "*.path" files of a folder, sorted by name.
+std::vector<std::string> CameraPathFiles(const std::string& Folder);
+
+// The entries the camera dialog offers for these markers and path files.
+CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::string>& PathFiles);
+
+}  // namespace vantorel
