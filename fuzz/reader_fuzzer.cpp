@@ -1,5 +1,7 @@
-// libFuzzer target: any bytes go through the reader, and everything it kept
-// is walked and searched, so that a record pointing past its data shows.
+// libFuzzer target: any bytes go through the reader, everything it kept is
+// walked and searched, so that a record pointing past its data shows, and
+// every entity is translated, so that no data can make the translator loop,
+// recurse without end or read past a chain.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,8 @@
 
 #include "reader/DxfDocument.h"
 #include "reader/FindGroup.h"
+#include "translate/NameTable.h"
+#include "translate/Translator.h"
 
 namespace {
 
@@ -31,6 +35,36 @@ std::size_t WalkEntities(vantorel::DxfEntity entity) {
     return sum;
 }
 
+std::size_t Translate(vantorel::TranslateContext& context, vantorel::DxfEntity entity) {
+    std::string out;
+    for (; entity; entity = entity.NextEntity()) {
+        std::int32_t last = 0;
+        vantorel::AppendEntity(out, context, entity.FirstGroup(), entity.FirstExtDataGroup(), 2,
+                               last, 0, 0, entity);
+    }
+    return out.size();
+}
+
+std::size_t TranslateDrawing(const vantorel::DxfDocument& document, bool megaPov) {
+    vantorel::ConversionWarnings warnings;
+    vantorel::ProgramState state;
+    const vantorel::NameTable table = vantorel::NameTable::Build(document, "scene", warnings);
+    vantorel::TranslateContext context;
+    context.MegaPov = megaPov;
+    context.CustomHeader = "#declare WALLS = texture { pigment { rgb 1 } }";
+    context.State = &state;
+    context.Names = &table;
+    context.Warnings = &warnings;
+    std::size_t sum = 0;
+    std::ptrdiff_t at = 0;
+    for (vantorel::DxfBlock block = document.FirstBlock(); block; block = block.NextBlock(), ++at) {
+        context.CurrentBlock = at;
+        sum += Translate(context, block.FirstEntity());
+    }
+    context.CurrentBlock = -1;
+    return sum + Translate(context, document.FirstEntity());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (vantorel::DxfBlock block = document.FirstBlock(); block; block = block.NextBlock())
         sum = sum + Touch(block.Name()) + WalkEntities(block.FirstEntity());
     sum = sum + WalkEntities(document.FirstEntity());
+    sum = sum + TranslateDrawing(document, (size & 1) != 0);
     return 0;
 }

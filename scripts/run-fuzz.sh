@@ -9,6 +9,8 @@ seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 work="$build/fuzz-corpus"
 mkdir -p "$work"
+# The sample drawings carry the extended data the translator reads.
+cp "$root"/examples/*.dxf "$work"/
 seeds=("$root/fuzz/regressions")
 if [[ -d "$root/../shared/corpus" ]]; then
   seeds+=("$root/../shared/corpus")

@@ -55,6 +55,17 @@ std::optional<CameraChoice> FixedCameraDialog::ChooseCamera(const CameraLists& L
 
 int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std::ostream& err,
                       bool progress) {
+    namespace fs = std::filesystem;
+    const fs::path scene = fs::u8path(Arguments.scene);
+    std::error_code error;
+    const fs::path folder = scene.has_parent_path() ? scene.parent_path() : fs::path(".");
+    if (scene.filename().empty() || !fs::is_directory(folder, error)) {
+        err << "vantorel: " << Arguments.scene
+            << (scene.filename().empty() ? ": give the scene's file name, not only its folder\n"
+                                         : ": the folder does not exist\n");
+        return 1;
+    }
+
     TerminalProgress bar(err, progress);
     DxfDocument document;
     document.MadeProgress = [&bar](std::int16_t percent) { bar.Show("Reading", percent); };
@@ -71,10 +82,8 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
         err << "vantorel: warning: " << Arguments.drawing << ": " << document.ReadMessage()
             << "; converting what was read\n";
 
-    namespace fs = std::filesystem;
-    const fs::path scene = fs::u8path(Arguments.scene);
     ConversionRequest request;
-    request.folder = scene.has_parent_path() ? PathText(scene.parent_path()) : std::string(".");
+    request.folder = PathText(folder);
     request.fileName = PathText(scene.filename());
     request.options = Arguments.options;
     request.povrayIni = Arguments.povrayIni;

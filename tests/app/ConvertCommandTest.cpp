@@ -1,0 +1,136 @@
+// `vantorel convert` as a user runs it: what it prints, its exit status, and
+// that nothing is written or lost when it cannot do its work.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cstdlib>
+
+#include "support/Corpus.h"
+#include "support/DrawingText.h"
+#include "support/TempFolder.h"
+
+namespace vantorel {
+namespace {
+
+const std::string kBinary = test::ShellQuote(VANTOREL_BINARY);
+const std::string kHouse =
+    test::ShellQuote(std::string(VANTOREL_SOURCE_DIR) + "/examples/house.dxf");
+
+std::string Convert(const std::string& arguments, int& status) {
+    std::string output;
+    status = test::RunCommand(kBinary + " convert " + arguments + " 2>&1", output) ? 0 : 1;
+    return output;
+}
+
+TEST(ConvertCommand, PrintsEachStatusAsTheWindowWouldSetIt) {
+    test::TempFolder folder;
+    int status = -1;
+    const std::string output = Convert(kHouse + " " + folder.File("house.pov"), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output.substr(0, output.find("Wrote")),
+              "3 entities read (return code 0)\n"
+              "Textures saved (return code 1)\n"
+              "Blocks saved (return code 0)\n"
+              "Objects saved (return code 0)\n"
+              "Final POV file saved (return code 0)\n");
+    EXPECT_TRUE(folder.Has("house.pov"));
+}
+
+TEST(ConvertCommand, CameraFlagsReachTheScene) {
+    test::TempFolder folder;
+    int status = -1;
+    Convert(kHouse + " " + folder.File("h.pov") +
+                " --type cylinder --cylinder-type 2 --angle 45 --right 16/9*x --blur "
+                "--aperture 0.3 --focal-point '<1, 2, 3>'",
+            status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(
+        folder.Read("h.pov").find("camera {\r\n  cylinder 2\r\n  location <2, 1.6, -10>\r\n"
+                                  "  right 16/9*x\r\n  up y\r\n  look_at <2, 1.5, 0>\r\n"
+                                  "  angle 45\r\n  aperture 0.3\r\n  focal_point <1, 2, 3>\r\n}"),
+        std::string::npos)
+        << folder.Read("h.pov");
+}
+
+TEST(ConvertCommand, RefusesWithoutWritingAnything) {
+    struct Case {
+        const char* name;
+        std::string arguments;  // the scene's path follows
+        const char* message;
+    };
+    test::TempFolder folder;
+    folder.Write("empty.dxf", "");
+    const Case cases[] = {
+        {"missing drawing", "/nonexistent/x.dxf", "nothing was written"},
+        {"not a drawing", test::ShellQuote(folder.File("empty.dxf")), "nothing was written"},
+        {"camera beyond the list", kHouse + " --camera 1", "--camera 1 is beyond the list"},
+        {"target beyond the list", kHouse + " --target 3", "--target 3 is beyond the list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        const std::string output = Convert(c.arguments + " " + folder.File("s.pov"), status);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_FALSE(folder.Has("s.pov"));
+    }
+    int status = -1;
+    EXPECT_NE(Convert(kHouse + " /nonexistent/folder/s.pov", status).find("does not exist"),
+              std::string::npos);
+    EXPECT_EQ(status, 1);
+    std::string output;
+    EXPECT_FALSE(test::RunCommand(kBinary + " convert " + kHouse + " --no-such-flag 2>&1", output));
+}
+
+// A disk that fills up while the objects file is written: the old file and
+// its backup stay as they were, the status says why, and the exit status is 1.
+TEST(ConvertCommand, AFullDiskLosesNoFile) {
+    test::TempFolder folder;
+    const std::string disk = folder.File("disk");
+    std::filesystem::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small disk here (needs root)";
+    test::Pairs faces;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string x = std::to_string(i) + ".000001";
+        faces.insert(faces.end(), {{0, "3DFACE"},
+                                   {8, "WALLS"},
+                                   {10, x},
+                                   {20, "0"},
+                                   {30, "0"},
+                                   {11, x},
+                                   {21, "1"},
+                                   {31, "0"},
+                                   {12, x},
+                                   {22, "1"},
+                                   {32, "1"},
+                                   {13, x},
+                                   {23, "0"},
+                                   {33, "1"}});
+    }
+    folder.Write("big.dxf", test::AsciiDxf(test::Drawing(faces)));
+    {
+        std::ofstream(disk + "/big.inc") << "old objects";
+        std::ofstream(disk + "/big.inc.bak") << "older objects";
+    }
+    int status = -1;
+    const std::string output =
+        Convert(test::ShellQuote(folder.File("big.dxf")) + " " + disk + "/big.pov", status);
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string objects = read(disk + "/big.inc"), backup = read(disk + "/big.inc.bak");
+    umount(disk.c_str());
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("Objects: cannot write " + disk + "/big.inc: No space left on device"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Final POV file saved (return code 0)"), std::string::npos) << output;
+    EXPECT_EQ(objects, "old objects");
+    EXPECT_EQ(backup, "older objects");
+}
+
+}  // namespace
+}  // namespace vantorel
