@@ -41,13 +41,7 @@ public:
     std::string_view NextValue(std::int16_t code) {
         return FindGroup(ext_, code, running + 1, running);
     }
-    void AppendPoint(const WorldPoint& p) {
-        out_ += p.x;
-        out_ += ", ";
-        out_ += p.z;
-        out_ += ", ";
-        out_ += p.y;
-    }
+    void AppendPoint(const WorldPoint& p) { AppendXzy(out_, p.x, p.y, p.z); }
     void Line(int extra, std::string_view text) {
         Blanks(out_, indent_ + extra);
         out_ += text;

@@ -65,13 +65,7 @@ public:
         p.y = Find(1020, consumed);
         return p;
     }
-    void AppendPoint(const Point& p) {
-        out_ += p.x;
-        out_ += ", ";
-        out_ += p.z;
-        out_ += ", ";
-        out_ += p.y;
-    }
+    void AppendPoint(const Point& p) { AppendXzy(out_, p.x, p.y, p.z); }
     void Line(int extra, std::string_view text) {
         Blanks(out_, indent_ + extra);
         out_ += text;

@@ -27,4 +27,15 @@ inline std::string_view ValueAt(const DxfGroup& chain, std::int16_t code, std::i
     return FindGroup(chain, code, skip, position);
 }
 
+// A point of the drawing written as POV-Ray reads it: x, z, y, so the
+// drawing's height axis becomes POV-Ray's y axis.
+inline void AppendXzy(std::string& out, std::string_view x, std::string_view y,
+                      std::string_view z) {
+    out += x;
+    out += ", ";
+    out += z;
+    out += ", ";
+    out += y;
+}
+
 }  // namespace vantorel::detail

@@ -113,11 +113,7 @@ void AppendFace(std::string& out, const DxfGroup& groups, int indent) {
     out += "4 <";
     for (int k = 0; k < 4; ++k) {
         if (k) out += ">, <";
-        out += corner[0][k];
-        out += ", ";
-        out += corner[2][k];
-        out += ", ";
-        out += corner[1][k];
+        detail::AppendXzy(out, corner[0][k], corner[1][k], corner[2][k]);
     }
     out += '>';
     out += kLineBreak;

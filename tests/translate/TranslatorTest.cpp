@@ -85,13 +85,45 @@ std::string Closing(int l, const char* layer = "WALLS") {
     return std::string(l + 1, ' ') + "texture { " + layer + " }\r" + std::string(l, ' ') + "}";
 }
 
+// Cases of whole entity texts: the pairs (wrapped into an entity by the
+// test) and the exact text.
+struct TextCase {
+    const char* name;
+    Pairs pairs;
+    std::string expected;
+};
+
+void ExpectTexts(const std::vector<TextCase>& cases, Pairs (*wrap)(const Pairs&)) {
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::Visible(TranslateOne(wrap(c.pairs))), test::Visible(c.expected));
+    }
+}
+
+Pairs AsIs(const Pairs& pairs) { return pairs; }
+
+// Cases of entities that must produce nothing, with the reason reported.
+struct SkipCase {
+    const char* name;
+    Pairs entity;
+    const char* reason;
+};
+
+void ExpectSkipped(const std::vector<SkipCase>& cases, const char* handle, bool megaPov = false) {
+    for (const SkipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Translation t(c.entity);
+        t.context.MegaPov = megaPov;
+        EXPECT_EQ(t.First(), "");
+        ASSERT_EQ(t.warnings.Groups().size(), 1u);
+        EXPECT_EQ(t.warnings.Groups()[0].reason, c.reason);
+        EXPECT_EQ(t.warnings.SkippedEntities(), 1u);
+        EXPECT_EQ(t.warnings.Groups()[0].examples, std::vector<std::string>{handle});
+    }
+}
+
 TEST(PlainEntities, ExactTexts) {
-    struct Case {
-        const char* name;
-        Pairs entity;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<TextCase> cases = {
         {"line with thickness, no extrusion",
          {{0, "LINE"},
           {8, "WALLS"},
@@ -183,19 +215,11 @@ TEST(PlainEntities, ExactTexts) {
         {"other types", {{0, "CIRCLE"}, {8, "WALLS"}, {10, "0"}, {40, "1"}}, ""},
         {"type words are case-sensitive", {{0, "line"}, {8, "WALLS"}, {39, "2"}}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::Visible(TranslateOne(c.entity)), test::Visible(c.expected));
-    }
+    ExpectTexts(cases, AsIs);
 }
 
 TEST(PlainEntities, UnusableDataIsSkippedWithItsHandle) {
-    struct Case {
-        const char* name;
-        Pairs entity;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<SkipCase> cases = {
         {"count not a number",
          {{0, "LWPOLYLINE"}, {5, "A1"}, {90, "x"}, {10, "0"}, {20, "0"}},
          "LWPOLYLINE whose vertex count is not a number"},
@@ -217,23 +241,11 @@ TEST(PlainEntities, UnusableDataIsSkippedWithItsHandle) {
          {{0, "POLYLINE"}, {5, "A1"}, {70, ""}},
          "POLYLINE whose flags are not a number"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Translation t(c.entity);
-        EXPECT_EQ(t.First(), "");
-        ASSERT_EQ(t.warnings.Groups().size(), 1u);
-        EXPECT_EQ(t.warnings.Groups()[0].reason, c.reason);
-        EXPECT_EQ(t.warnings.Groups()[0].examples, std::vector<std::string>{"A1"});
-    }
+    ExpectSkipped(cases, "A1");
 }
 
 TEST(Solids, Primitives) {
-    struct Case {
-        const char* name;
-        Pairs xdata;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<TextCase> cases = {
         {"sphere with its transform",
          Object("sphere", {{1010, "1"}, {1020, "2"}, {1030, "3"}, {1040, "0.5"}},
                 Transform("4", "5", "6")),
@@ -271,10 +283,7 @@ TEST(Solids, Primitives) {
                          {1030, "3"}}),
          "  cone {\r   <0, 0, 0>, 1, <0, 3, 0>, 0.0\r" + Matrix(2) + Closing(2)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::Visible(TranslateOne(Solid(c.xdata))), test::Visible(c.expected));
-    }
+    ExpectTexts(cases, Solid);
 }
 
 Pairs Outline(const char* spline) {
@@ -284,12 +293,7 @@ Pairs Outline(const char* spline) {
 
 TEST(Solids, LatheAndPrismOutlines) {
     const std::string three = "<1, 1>, <2, 2>, <3, 3>";
-    struct Case {
-        const char* name;
-        Pairs xdata;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<TextCase> cases = {
         {"linear lathe closes with its first point", Object("lathe", Outline("0")),
          "  lathe {\r   linear_spline\r   4\r   " + three + ", <1, 1>\r" + Matrix(2) + Closing(2)},
         {"quadratic lathe closes with two points", Object("lathe", Outline("8")),
@@ -305,10 +309,7 @@ TEST(Solids, LatheAndPrismOutlines) {
          "  prism {\r   linear_spline\r   0.0,\r   -2.5\r   4\r   " + three + ", <1, 1>\r" +
              Matrix(2) + Closing(2)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::Visible(TranslateOne(Solid(c.xdata))), test::Visible(c.expected));
-    }
+    ExpectTexts(cases, Solid);
 }
 
 std::string SphereText(int l, const char* centre, const char* r) {
@@ -364,12 +365,7 @@ TEST(Solids, PhotonsOnlyUnderMegaPov) {
 TEST(Solids, DataThatCannotBeReadIsSkipped) {
     Pairs deep;
     for (int i = 0; i < 150; ++i) deep.insert(deep.end(), {{1000, "union"}, {1002, "{"}});
-    struct Case {
-        const char* name;
-        Pairs entity;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const std::vector<SkipCase> cases = {
         {"plain ACIS solid",
          {{0, "3DSOLID"}, {5, "2A"}, {8, "WALLS"}, {1, "acis"}},
          "3DSOLID without a known object"},
@@ -402,15 +398,7 @@ TEST(Solids, DataThatCannotBeReadIsSkipped) {
                       Concat({Transform(), {{1000, "photons"}, {1070, "1"}, {1070, "0"}}}))),
          "photons block whose flag is not a number"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Translation t(c.entity);
-        t.context.MegaPov = true;
-        EXPECT_EQ(t.First(), "");
-        ASSERT_EQ(t.warnings.Groups().size(), 1u);
-        EXPECT_EQ(t.warnings.Groups()[0].reason, c.reason);
-        EXPECT_EQ(t.warnings.SkippedEntities(), 1u);
-    }
+    ExpectSkipped(cases, "2A", true);
 }
 
 Pairs Point(const Pairs& xdata, const Pairs& own = {{10, "0"}, {20, "0"}, {30, "0"}}) {
@@ -422,12 +410,7 @@ Pairs Point(const Pairs& xdata, const Pairs& own = {{10, "0"}, {20, "0"}, {30, "
 }
 
 TEST(Markers, Lights) {
-    struct Case {
-        const char* name;
-        Pairs xdata;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<TextCase> cases = {
         {"point light with fade",
          {{1000, "light_source"},
           {1011, "1"},
@@ -486,10 +469,7 @@ TEST(Markers, Lights) {
         {"other words", {{1000, "plane"}, {1011, "1"}}, ""},
         {"marker words are case-sensitive", {{1000, "Light_Source"}, {1011, "1"}}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::Visible(TranslateOne(Point(c.xdata))), test::Visible(c.expected));
-    }
+    ExpectTexts(cases, [](const Pairs& xdata) { return Point(xdata); });
 }
 
 TEST(Markers, CamerasAndTargetsInSceneAxes) {
