@@ -1,0 +1,47 @@
+#include "app/GuiApp.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/FileDialogs.h"
+#include "app/MainWindow.h"
+
+namespace vantorel {
+namespace {
+
+// Qt aborts when it cannot reach a display; a plain sentence serves better.
+bool HasDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+int RunWindow(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::cerr << "vantorel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY "
+                     "are unset); use 'vantorel convert DRAWING SCENE' instead\n";
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantorel"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("vantorel"));
+
+    QtFileDialogs dialogs;
+    frmMain window(dialogs);
+    QApplication::setWindowIcon(window.windowIcon());
+    window.show();
+    return app.exec();
+}
+
+}  // namespace vantorel

@@ -1,0 +1,10 @@
+#pragma once
+// The desktop program: the main window and its event loop.
+
+namespace vantorel {
+
+// Opens the main window and runs until it is closed; returns the exit
+// status. Without a display it says so on stderr and returns 1.
+int RunWindow(int argc, char** argv);
+
+}  // namespace vantorel

@@ -1,0 +1,314 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextDocument>
+#include <algorithm>
+#include <exception>
+
+#include "app/FileDialogs.h"
+#include "app/ShellPaths.h"
+#include "app/TwipsLayout.h"
+#include "camera/SelectDialog.h"
+#include "reader/ReadCode.h"
+
+// The icons live in a resource file of a static library, whose registration
+// the linker drops unless something names it.
+static void InitVantorelResources() { Q_INIT_RESOURCE(vantorel); }
+
+namespace vantorel {
+namespace {
+
+// The widest text the status line shows after a conversion; the layout
+// makes room for it.
+constexpr const char* kWidestStatus = "Final POV file saved (return code 0)";
+
+// A command button that shows its icon above its caption.
+class IconAboveButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override {
+        ensurePolished();
+        const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
+        const QSize contents(std::max(caption.width(), kSmallestIcon),
+                             kSmallestIcon + kGap + caption.height());
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButton, option);
+
+        const QRect contents =
+            style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const int captionHeight = fontMetrics().height();
+        const int side =
+            std::min({contents.height() - captionHeight - kGap, contents.width(), kLargestIcon});
+        const int shown = side >= kSmallestIcon ? side : 0;
+        int top = contents.top() + (contents.height() - shown - kGap - captionHeight) / 2;
+        if (shown > 0) {
+            const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+            const QPixmap pixmap = icon().pixmap(QSize(shown, shown), devicePixelRatio(), mode);
+            painter.drawPixmap(contents.left() + (contents.width() - shown) / 2, top, pixmap);
+            top += shown + kGap;
+        }
+        int flags = Qt::AlignHCenter | Qt::AlignTop;
+        flags |= style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)
+                     ? Qt::TextShowMnemonic
+                     : Qt::TextHideMnemonic;
+        const QRect captionRect(contents.left(), top, contents.width(), captionHeight);
+        style()->drawItemText(&painter, captionRect, flags, palette(), isEnabled(), caption,
+                              QPalette::ButtonText);
+    }
+
+private:
+    static constexpr int kSmallestIcon = 16;
+    static constexpr int kLargestIcon = 32;
+    static constexpr int kGap = 2;
+};
+
+QPushButton* MakeCommand(QWidget* parent, const char* name, const char* caption, const char* icon) {
+    auto* button = new IconAboveButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QString::fromLatin1(caption));
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    return button;
+}
+
+QCheckBox* MakeOption(QWidget* parent, const char* name, const char* caption, bool checked) {
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
+}
+
+// A read or a conversion holds the event loop until it ends. The window
+// still repaints what the closed file dialog uncovered and what the bar
+// shows; input waits, so no second command starts inside the first.
+void KeepPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+QString Lines(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines) list << QString::fromStdString(line);
+    return list.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialogs_(Dialogs) {
+    static const bool resources = (InitVantorelResources(), true);
+    (void)resources;
+
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vantorel"));
+    setWindowIcon(QIcon(QStringLiteral(":/vantorel/vantorel.png")));
+    // A main window, with a fixed single border and no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    cmdStart = MakeCommand(this, "cmdStart", "&Read DXF File", ":/vantorel/read.png");
+    cmdWrite = MakeCommand(this, "cmdWrite", "&Convert to POV", ":/vantorel/convert.png");
+    chkTextures = MakeOption(this, "chkTextures", "Make new &textures", true);
+    chkBlocks = MakeOption(this, "chkBlocks", "Make new &blocks", true);
+    chkLayers = MakeOption(this, "chkLayers", "&Use layers as textures", true);
+    chkNoPOV = MakeOption(this, "chkNoPOV", "&Do not write POV file", false);
+    chkHeader = MakeOption(this, "chkHeader", "&Include custom header", false);
+    chkMegaPOV = MakeOption(this, "chkMegaPOV", "Use &MegaPOV syntax", false);
+    lblStatus = new QLabel(QString::fromLatin1(kWidestStatus), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblStatus->setIndent(2);
+    pbReading = new QProgressBar(this);
+    pbReading->setObjectName(QStringLiteral("pbReading"));
+    pbReading->setRange(0, 100);
+    pbReading->setTextVisible(false);
+    pbReading->hide();
+
+    cmdWrite->setEnabled(false);
+    cmdStart->setDefault(true);
+    cmdStart->setFocus();
+
+    TwipsLayout layout(this);
+    layout.Place(cmdStart, 0, 0, 1335, 735);
+    layout.Place(cmdWrite, 0, 720, 1335, 735);
+    layout.Place(chkTextures, 1440, 0, 1695, 195);
+    layout.Place(chkBlocks, 1440, 240, 1695, 195);
+    layout.Place(chkLayers, 1440, 480, 1935, 195);
+    layout.Place(chkNoPOV, 1440, 720, 1815, 195);
+    layout.Place(chkHeader, 1440, 960, 1935, 195);
+    layout.Place(chkMegaPOV, 1440, 1200, 1935, 195);
+    layout.Place(lblStatus, 0, 1560, 3375, 255);
+    layout.Place(pbReading, 0, 1560, 3375, 255);
+    layout.Apply(3390, 1845);
+    pbReading->raise();  // it lies over the status line while it is shown
+
+    connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
+    connect(cmdWrite, &QPushButton::clicked, this, &frmMain::cmdWrite_Click);
+    Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Form_Load() { ShowStatus(QStringLiteral("Ready...")); }
+
+void frmMain::Form_DblClick() {
+    QMessageBox::information(
+        this, QStringLiteral("Vantorel"),
+        QStringLiteral("Vantorel\rDXF drawings into POV-Ray scenes, version " VANTOREL_VERSION
+                       "\rby the Vantorel developers"));
+}
+
+void frmMain::ShowStatus(const QString& Text, const QString& Details) {
+    lblStatus->setText(Text);
+    lblStatus->setToolTip(
+        Details.isEmpty() ? QString() : Qt::convertFromPlainText(Details, Qt::WhiteSpaceNormal));
+}
+
+void frmMain::cmdStart_Click() {
+    // The previous drawing goes before the dialog shows, even if the user
+    // then cancels.
+    reader_ = std::make_unique<DxfDocument>();
+    drawingRead_ = false;
+    std::string folder, fileName;
+    if (!dialogs_.OpenDrawing(this, folder, fileName)) return;
+    ReadDrawing(AddBackslash(folder) + fileName);
+}
+
+void frmMain::ReadDrawing(const std::string& Path) {
+    pbReading->setValue(0);
+    pbReading->show();
+    pbReading->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    reader_->MadeProgress = [this](std::int16_t Percent) {
+        pbReading->setValue(Percent);
+        KeepPainted();
+    };
+    std::int16_t code = kReadCannotOpen;
+    QString details;
+    try {
+        code = reader_->ReadFile(Path);
+        details = QString::fromStdString(reader_->ReadMessage());
+    } catch (const std::exception& error) {
+        reader_ = std::make_unique<DxfDocument>();
+        details = QStringLiteral("The drawing could not be read: %1").arg(error.what());
+    }
+    reader_->MadeProgress = nullptr;
+    QApplication::restoreOverrideCursor();
+    drawingRead_ = code != kReadCannotOpen && code != kReadNotDxf;
+
+    ShowStatus(
+        QStringLiteral("%1 entities read (return code %2)").arg(reader_->EntityCount()).arg(code),
+        details);
+    cmdWrite->setEnabled(true);
+    cmdStart->setDefault(false);
+    cmdWrite->setDefault(true);
+    cmdWrite->setFocus();
+    pbReading->hide();
+}
+
+void frmMain::cmdWrite_Click() {
+    // Converting an empty reader would replace the scene's files with those
+    // of an empty drawing.
+    if (!reader_ || !drawingRead_) {
+        ShowStatus(QStringLiteral("Nothing converted: read a DXF file first"));
+        return;
+    }
+    ConversionRequest request;
+    if (!dialogs_.SaveScene(this, request.folder, request.fileName)) return;
+    request.options.chkTextures = chkTextures->isChecked();
+    request.options.chkBlocks = chkBlocks->isChecked();
+    request.options.chkLayers = chkLayers->isChecked();
+    request.options.chkNoPOV = chkNoPOV->isChecked();
+    request.options.chkHeader = chkHeader->isChecked();
+    request.options.chkMegaPOV = chkMegaPOV->isChecked();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const ConversionResult result =
+            RunConversion(*reader_, request, state_, *this, [](int) { KeepPainted(); });
+        QApplication::restoreOverrideCursor();
+        ShowResult(result);
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        ShowStatus(QStringLiteral("Conversion stopped: %1").arg(error.what()));
+    }
+}
+
+// The status line keeps the last writer's text; failures the writers'
+// texts do not already name follow it. Everything the conversion has to
+// say, warnings included, is in the tooltip.
+void frmMain::ShowResult(const ConversionResult& Result) {
+    QString status;
+    if (!Result.statusTexts.empty()) status = QString::fromStdString(Result.statusTexts.back());
+    for (const std::string& failure : Result.failures) {
+        if (std::find(Result.statusTexts.begin(), Result.statusTexts.end(), failure) !=
+            Result.statusTexts.end())
+            continue;
+        status += QStringLiteral("; ") + QString::fromStdString(failure);
+    }
+
+    QStringList details;
+    details << Lines(Result.statusTexts);
+    if (!Result.failures.empty())
+        details << QStringLiteral("Not written:\n") + Lines(Result.failures);
+    if (!Result.warnings.Empty())
+        details << QStringLiteral("Warnings:\n") + Lines(Result.warnings.Lines());
+    if (!Result.notes.empty()) details << Lines(Result.notes);
+    ShowStatus(status, details.join(QStringLiteral("\n\n")));
+}
+
+std::optional<CameraChoice> frmMain::ChooseCamera(const CameraLists& Lists, std::string& Error) {
+    if (!select_) select_ = new frmSelect(this);
+    // The user chooses with the ordinary pointer, not the busy one.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy) QApplication::restoreOverrideCursor();
+    std::optional<CameraChoice> choice = select_->ChooseCamera(Lists, Error);
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    return choice;
+}
+
+void frmMain::mouseDoubleClickEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::LeftButton && childAt(Event->position().toPoint()) == nullptr) {
+        Form_DblClick();
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(Event);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* Event) {
+    // A dialog closes on Escape; the main window does not.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void frmMain::closeEvent(QCloseEvent* Event) {
+    // The camera dialog stays loaded, hidden, between conversions; it goes
+    // with the window.
+    if (select_) select_->Unload();
+    QDialog::closeEvent(Event);
+}
+
+}  // namespace vantorel

@@ -1,0 +1,74 @@
+#pragma once
+// The main window: reads a drawing and converts it into POV-Ray files with
+// the options of its check boxes. Each command runs to its end inside its
+// click handler; the status line says how it went.
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Convert.h"
+#include "camera/CameraStore.h"
+#include "reader/DxfDocument.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vantorel {
+
+class FileDialogs;
+class frmSelect;
+
+// A dialog underneath, for its default-button rules: Enter clicks the
+// default button wherever the focus is.
+class frmMain : public QDialog, private CameraDialog {
+    Q_OBJECT
+
+public:
+    explicit frmMain(FileDialogs& Dialogs, QWidget* Parent = nullptr);
+    ~frmMain() override;
+
+    // The drawing the next conversion works on; none before the first read.
+    const DxfDocument* Reader() const { return reader_.get(); }
+    const ProgramState& State() const { return state_; }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void Form_Load();
+    void Form_DblClick();
+    void cmdStart_Click();
+    void cmdWrite_Click();
+    void ReadDrawing(const std::string& Path);
+    void ShowResult(const ConversionResult& Result);
+    void ShowStatus(const QString& Text, const QString& Details = QString());
+    // The camera dialog is loaded at its first use and then only hidden.
+    std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists, std::string& Error) override;
+
+    FileDialogs& dialogs_;
+    std::unique_ptr<DxfDocument> reader_;
+    // Whether the reader holds a drawing: not after a cancelled read, nor
+    // after one that found no DXF file to read.
+    bool drawingRead_ = false;
+    ProgramState state_;
+    frmSelect* select_ = nullptr;
+
+    QPushButton* cmdStart;
+    QPushButton* cmdWrite;
+    QCheckBox* chkTextures;
+    QCheckBox* chkBlocks;
+    QCheckBox* chkLayers;
+    QCheckBox* chkNoPOV;
+    QCheckBox* chkHeader;
+    QCheckBox* chkMegaPOV;
+    QLabel* lblStatus;
+    QProgressBar* pbReading;
+};
+
+}  // namespace vantorel
