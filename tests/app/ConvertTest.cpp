@@ -243,6 +243,29 @@ TEST_F(Conversion, BlockNamesThatCannotBeFiles) {
     EXPECT_EQ(result.warnings.SkippedEntities(), 5u);
 }
 
+TEST_F(Conversion, NamesPovRayCouldNotReadAsTheyStand) {
+    Read(Concat({Face("A-1", "1"), Face("A_1", "1")}));
+    const ConversionResult result = Convert(
+        "K\xC3\xBC"
+        "che 2.pov");
+    // The scene keeps its name; the files it includes get an ASCII one.
+    EXPECT_TRUE(
+        folder.Has("K\xC3\xBC"
+                   "che 2.pov"));
+    EXPECT_TRUE(folder.Has("K__che_2.inc"));
+    EXPECT_TRUE(folder.Has("K__che_2T.inc"));
+    const std::string scene = folder.Read(
+        "K\xC3\xBC"
+        "che 2.pov");
+    EXPECT_NE(scene.find("#include \"K__che_2T.inc\""), std::string::npos) << scene;
+    EXPECT_NE(scene.find("object { K__che_2 }"), std::string::npos) << scene;
+    const std::vector<std::string> lines = result.warnings.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("meet in one identifier") != std::string::npos &&
+               line.find("A-1 and A_1") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
+}
+
 TEST_F(Conversion, NestedBlocksAreIncludedAfterWhatTheyInsert) {
     Read(Insert("DINING"),
          Concat({Block("DINING", Insert("TABLE", "0")), Block("CHAIR", Face("0", "1")),
