@@ -1,7 +1,7 @@
 // Times the polygon-mesh writer on square smooth meshes and measures its
 // memory. Not a test: `vantorel_meshbench` prints a table.
 //
-// usage: vantorel_meshbench            one child process per size: 100, 300, 1000
+// usage: vantorel_meshbench             one child process per size: 100, 300, 1000
 //        vantorel_meshbench SIDE [RUNS] one mesh of SIDE x SIDE vertices
 //
 // Each size runs in a fresh process so that its peak memory is its own. The
@@ -9,11 +9,13 @@
 // smoothing switch of 1, SIDE x SIDE VERTEX entities on a wavy surface, the
 // SEQEND), reads it with DxfDocument::ReadBytes and frees the text. Then:
 //
-// - time: AppendMesh into a new string, RUNS times (the string is new each
+// - time: AppendMesh into a new string, RUNS times; the string is new each
 //   time, so every run pays for its own output memory as a conversion
-//   would); the median is reported, per cell ((SIDE-1)^2 cells) and as MB/s
-//   of mesh text produced ("out MB/s") and of the mesh's DXF text consumed
-//   ("in MB/s").
+//   would. "median" and "best" are the median and the fastest run, in
+//   seconds, per cell ((SIDE-1)^2 cells) and as MB/s of mesh text produced.
+//   "warm MB/s" is the median of RUNS more runs into one string kept from
+//   run to run, whose memory is already in use: the writer's own work
+//   without the kernel's cost of handing out fresh pages.
 // - memory: the kernel's peak resident size (VmHWM) is reset through
 //   /proc/self/clear_refs just before the first AppendMesh, so afterwards
 //   VmHWM - VmRSS(before) is the most the writer added on top of what the
@@ -21,7 +23,7 @@
 //   vertex count; "text B/vtx" is the mesh text itself (the result, which
 //   the caller keeps); "work B/vtx" is the difference, the writer's own
 //   working memory at its peak. "reader B/vtx" is what the document holds
-//   (VmRSS after reading, the DXF text freed, minus before making it).
+//   (VmRSS after reading, the DXF text freed, minus VmRSS before making it).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,10 +112,8 @@ int RunOne(int side, int runs) {
     const long before = StatusKilobytes("VmRSS");
 
     vantorel::DxfDocument document;
-    std::size_t dxfBytes = 0;
     {
-        std::string dxf = MeshDrawing(side);
-        dxfBytes = dxf.size();
+        const std::string dxf = MeshDrawing(side);
         if (document.ReadBytes(dxf) != 0) {
             std::fprintf(stderr, "the drawing did not read: %s\n", document.ReadMessage().c_str());
             return 1;
@@ -128,8 +128,8 @@ int RunOne(int side, int runs) {
     std::size_t textBytes = 0;
     {
         std::string out;
-        const char* reason =
-            vantorel::AppendMesh(out, polyline.FirstGroup(), polyline.FirstExtDataGroup(), polyline);
+        const char* reason = vantorel::AppendMesh(out, polyline.FirstGroup(),
+                                                  polyline.FirstExtDataGroup(), polyline);
         if (reason) {
             std::fprintf(stderr, "the mesh was left out: %s\n", reason);
             return 1;
@@ -154,13 +154,14 @@ int RunOne(int side, int runs) {
     // already in use: what is left is the writer's own work.
     std::vector<double> warmSeconds;
     {
+        // Its memory comes from a first run, as the writer allocates it.
         std::string out;
-        out.reserve(textBytes);
-        out.resize(textBytes);
+        vantorel::AppendMesh(out, polyline.FirstGroup(), polyline.FirstExtDataGroup(), polyline);
         for (int run = 0; run < runs; ++run) {
             out.clear();
             const auto start = std::chrono::steady_clock::now();
-            vantorel::AppendMesh(out, polyline.FirstGroup(), polyline.FirstExtDataGroup(), polyline);
+            vantorel::AppendMesh(out, polyline.FirstGroup(), polyline.FirstExtDataGroup(),
+                                 polyline);
             warmSeconds.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
@@ -169,12 +170,14 @@ int RunOne(int side, int runs) {
     const double warm = warmSeconds[warmSeconds.size() / 2];
 
     const double peakBytes = (peak - rssBefore) * 1024.0;
-    std::printf("%5d x %-5d %9.0f %8.1f %8.4f %7.0f %8.0f %8.0f %7.0f %7.0f %7.0f %7.0f %7.0f%s\n",
-                side, side, cells, textBytes / 1e6, median, median / cells * 1e9,
-                textBytes / 1e6 / median, textBytes / 1e6 / warm, (dxfBytes / 1e6) / median,
-                (afterRead - before) * 1024.0 / vertices, peakBytes / vertices,
-                textBytes / vertices, (peakBytes - textBytes) / vertices,
-                reset ? "" : "  (peak not reset)");
+    const double best = seconds.front();
+    std::printf(
+        "%5d x %-5d %8.0f %7.1f %7.3f %7.3f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f "
+        "%7.0f%s\n",
+        side, side, cells, textBytes / 1e6, median, best, median / cells * 1e9, best / cells * 1e9,
+        textBytes / 1e6 / median, textBytes / 1e6 / best, textBytes / 1e6 / warm,
+        (afterRead - before) * 1024.0 / vertices, peakBytes / vertices, textBytes / vertices,
+        (peakBytes - textBytes) / vertices, reset ? "" : "  (peak not reset)");
     return 0;
 }
 
@@ -191,11 +194,12 @@ int main(int argc, char** argv) {
         if (runs <= 0) runs = std::clamp(static_cast<int>(2e7 / (double(side) * side)), 5, 201);
         return RunOne(side, runs);
     }
-    std::printf("%-13s %9s %8s %8s %7s %8s %8s %7s %7s %7s %7s %7s\n", "mesh", "cells",
-                "text MB", "median s", "ns/cell", "out MB/s", "warm", "in MB/s", "reader", "peak",
-                "text", "work");
-    std::printf("%-13s %9s %8s %8s %7s %8s %8s %7s %7s %7s %7s %7s\n", "", "", "", "", "", "",
-                "MB/s", "", "B/vtx", "B/vtx", "B/vtx", "B/vtx");
+    std::printf("%-13s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "mesh", "cells",
+                "text", "median", "best", "median", "best", "median", "best", "warm", "reader",
+                "peak", "text", "work");
+    std::printf("%-13s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "", "", "MB", "s",
+                "s", "ns/cell", "ns/cell", "MB/s", "MB/s", "MB/s", "B/vtx", "B/vtx", "B/vtx",
+                "B/vtx");
     std::fflush(stdout);
     for (const char* side : {"100", "300", "1000"}) {
         const pid_t child = fork();

@@ -70,7 +70,7 @@ std::int32_t ReplacedColumn(std::int32_t column, const MeshShape& shape) {
 
 void CornerNormals(const FaceNormals& faces, std::int32_t i, std::int32_t j, Point3D normals[4]) {
     const MeshShape& shape = faces.shape;
-    // Per corner: its vertex, then the four cells of the Part's table.
+    // Per corner: its vertex, then the four cells that meet there.
     struct Corner {
         std::int32_t a, b;
         std::int32_t cells[4][2];

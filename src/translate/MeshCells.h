@@ -1,10 +1,10 @@
 #pragma once
-// The arithmetic of polygon meshes (Part 4.6): points, grid cells, seam
+// The arithmetic of polygon meshes: points, grid cells, seam
 // quads, the mean of four vectors, the face normal of a cell and the corner
 // normals of a cell, averaged across the closed edges of the mesh. Pure
 // arithmetic: no text, no input.
 //
-// Indices follow the Part: vertex (i, j) has 1 <= i <= M (rows, the M
+// Indices count from 1: vertex (i, j) has 1 <= i <= M (rows, the M
 // direction) and 1 <= j <= N (columns, the N direction); cell (i, j), with
 // 1 <= i <= M-1 and 1 <= j <= N-1, has the corners vertex (i, j), (i, j+1),
 // (i+1, j) and (i+1, j+1).
@@ -58,8 +58,8 @@ struct MeshShape {
 };
 
 // The face normals of a mesh's cells, row by row: cell (i, j) at
-// (i - 1) * (N - 1) + (j - 1). Rows 0 and M and columns 0 and N of the
-// Part's grid are never read, so they are not kept.
+// (i - 1) * (N - 1) + (j - 1). The border rows and columns a zero-framed
+// grid would have are never read, so they are not kept.
 struct FaceNormals {
     const Point3D* data = nullptr;
     MeshShape shape;
@@ -75,7 +75,7 @@ struct FaceNormals {
 std::int32_t ReplacedRow(std::int32_t row, const MeshShape& shape);
 std::int32_t ReplacedColumn(std::int32_t column, const MeshShape& shape);
 
-// The four corner normals of cell (i, j), by the Part's table: for each
+// The four corner normals of cell (i, j): for each
 // corner the four cells that meet at its vertex, indices replaced at the
 // edges, averaged by QuadCentre; at the four corner vertices of a mesh that
 // is closed in neither direction, the one cell's face normal unchanged.

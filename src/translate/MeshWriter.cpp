@@ -4,6 +4,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -20,18 +21,19 @@
 #include <sys/mman.h>
 #endif
 
-// How the text is made (Parts 4.5 and 4.6 with the mends of the mesh issue).
+// How the text is made.
 //
-// The Part's cell grid holds nothing but the vertices themselves and a face
+// A grid of cells would hold nothing but the vertices themselves and a face
 // normal per cell, so the writer keeps the vertex list and the face normals
 // and reads a cell's corners out of the vertex list. A corner's text depends
 // only on its vertex: the position, and in a smooth mesh the corner normal,
 // which is the same whichever cell asks (see VertexNormal). Each vertex's
 // corner text is therefore formatted once into a cache; the triangles are
 // then copies of cached pieces. Knowing every piece's length before writing,
-// the writer enlarges `Out` once by the exact size of the mesh text and
-// fills it, so the bytes are those of the Part's piece-by-piece appends
-// without their quadratic copying, and no spare capacity is left behind.
+// the writer enlarges `Out` once by the exact size of the mesh text (the
+// string's own amortised growth decides its capacity) and fills it, so the
+// bytes are those of piece-by-piece appends without their quadratic
+// copying.
 
 namespace vantorel {
 namespace {
@@ -73,7 +75,7 @@ struct MeshFailure {
 
 [[noreturn]] void Fail(const char* reason) { throw MeshFailure{reason}; }
 
-// Flag value (Part 4.5): the leading number rounded, a half to the even
+// Flag value: the leading number rounded, a half to the even
 // neighbour; only a value beyond 32 bits fails.
 std::optional<std::int32_t> FlagValue(std::string_view text) {
     const double rounded = std::nearbyint(LeadingNumberValue(text));
@@ -151,7 +153,7 @@ public:
     }
 
 private:
-    // Steps 1 to 5 of the Part: the smoothing switch, M and N, the flags.
+    // The header: the smoothing switch, M and N, the flags.
     void ReadHeader(const DxfGroup& groups, const DxfGroup& extendedGroups) {
         const std::optional<bool> smooth = BooleanValue(Value(extendedGroups, 1070));
         if (!smooth) Fail("mesh without a smoothing switch");
@@ -206,7 +208,7 @@ private:
     }
     std::size_t CellColumns() const { return static_cast<std::size_t>(shape_.N - 1); }
 
-    // Vertex (i, j), counted from 1 as in the Part.
+    // Vertex (i, j), counted from 1.
     const Point3D& Vertex(std::int32_t i, std::int32_t j) const {
         return vertices_[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(shape_.N) +
                          static_cast<std::size_t>(j - 1)];
@@ -285,7 +287,8 @@ private:
                 // saves a copy of the whole cache, and the room that is not
                 // used is never touched.
                 const double estimate = 1.25 * static_cast<double>(corners_.size()) * shape_.M;
-                const double longest = (smooth_ ? 143.0 : 71.0) * static_cast<double>(VertexCount());
+                const double longest =
+                    (smooth_ ? 143.0 : 71.0) * static_cast<double>(VertexCount());
                 Prepare(corners_, static_cast<std::size_t>(std::min(estimate, longest)) + 256);
             }
         }
@@ -293,7 +296,7 @@ private:
     }
 
     // Steps 10 and 11 and the corner quad: built as SeamQuads, all before
-    // any text, written like the Part's seam corners (no trailing blank).
+    // any text, written like seam corners (no trailing blank).
     void WriteSeams() {
         const std::int32_t M = shape_.M, N = shape_.N;
         const FaceNormals faces = Faces();
@@ -350,13 +353,14 @@ private:
         const std::size_t rows = static_cast<std::size_t>(shape_.M - 1);
         // Each cell writes the corners a b c and b c d, each triangle with
         // its keyword, two ", " and "}\n".
-        std::size_t size = kOpening.size() + seams_.size() + rows * (N - 1) * (2 * keyword.size() + 12);
+        std::size_t size =
+            kOpening.size() + seams_.size() + rows * (N - 1) * (2 * keyword.size() + 12);
         for (std::size_t row = 0; row < rows; ++row) {
             const std::uint8_t* upper = lengths_.data() + row * N;
             const std::uint8_t* lower = upper + N;
             for (std::size_t column = 0; column + 1 < N; ++column)
-                size += upper[column] + 2u * upper[column + 1] + 2u * lower[column] +
-                        lower[column + 1];
+                size +=
+                    upper[column] + 2u * upper[column + 1] + 2u * lower[column] + lower[column + 1];
         }
 
         const std::size_t start = out.size();
@@ -408,9 +412,9 @@ private:
     MeshShape shape_;
     bool smooth_ = false;
     bool controlVerticesOnly_ = false;
-    std::vector<Point3D> vertices_;  // the first M x N, row by row
-    std::vector<Point3D> faces_;     // cell (i, j) at (i-1)(N-1) + j-1; smooth meshes only
-    std::string corners_;            // each vertex's corner text, row by row
+    std::vector<Point3D> vertices_;      // the first M x N, row by row
+    std::vector<Point3D> faces_;         // cell (i, j) at (i-1)(N-1) + j-1; smooth meshes only
+    std::string corners_;                // each vertex's corner text, row by row
     std::vector<std::uint8_t> lengths_;  // and its length
     std::vector<std::size_t> rowStart_;
     std::string seams_;  // the M seam, the N seam and the corner quad

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,9 +55,8 @@ std::vector<Vertex> Vertices(const std::vector<std::array<double, 3>>& points) {
 }
 
 Pairs MeshEntities(const MeshSpec& spec) {
-    Pairs pairs = {{0, "POLYLINE"}, {5, "2A"},       {8, "0"},          {66, "1"},
-                   {10, "0.0"},     {20, "0.0"},     {30, "0.0"},       {70, spec.flags},
-                   {71, spec.m},    {72, spec.n}};
+    Pairs pairs = {{0, "POLYLINE"}, {5, "2A"},   {8, "0"},         {66, "1"},    {10, "0.0"},
+                   {20, "0.0"},     {30, "0.0"}, {70, spec.flags}, {71, spec.m}, {72, spec.n}};
     if (spec.smooth) {
         pairs.push_back({1001, "VANTOREL"});
         pairs.push_back({1000, "mesh"});
@@ -102,10 +100,10 @@ MeshResult RunMesh(const MeshSpec& spec) {
 }
 
 // ---------------------------------------------------------------------------
-// A reference written straight from Parts 4.5 and 4.6, kept apart from the
+// A reference written straight from the rules, kept apart from the
 // implementation: the full cell grid with its zero border, the corner normals
-// cell by cell from the table, the text piece by piece. The mends add the
-// corner quad of a mesh closed both ways.
+// cell by cell from the table, the text piece by piece, and the corner quad
+// of a mesh closed both ways.
 
 namespace ref {
 
@@ -177,7 +175,8 @@ std::string Text(const Mesh& mesh) {
                 continue;
             }
             P f[4];
-            for (int c = 0; c < 4; ++c) f[c] = grid[row(cells[k][c][0])][column(cells[k][c][1])].face;
+            for (int c = 0; c < 4; ++c)
+                f[c] = grid[row(cells[k][c][0])][column(cells[k][c][1])].face;
             out[k] = Mean(f[0], f[1], f[2], f[3]);
         }
     };
@@ -225,9 +224,9 @@ std::string Text(const Mesh& mesh) {
                              {last.face, first.face, last.face, first.face}});
         }
     if (mesh.closedM && mesh.closedN)
-        seams.push_back({{vertex[M * N], vertex[(M - 1) * N + 1], vertex[N], vertex[1]},
-                         {grid[M - 1][N - 1].face, grid[M - 1][1].face, grid[1][N - 1].face,
-                          grid[1][1].face}});
+        seams.push_back(
+            {{vertex[M * N], vertex[(M - 1) * N + 1], vertex[N], vertex[1]},
+             {grid[M - 1][N - 1].face, grid[M - 1][1].face, grid[1][N - 1].face, grid[1][1].face}});
     for (const Quad& q : seams) {
         triangle(q.c[0], q.n[0], q.c[1], q.n[1], q.c[2], q.n[2], true);
         triangle(q.c[1], q.n[1], q.c[2], q.n[2], q.c[3], q.n[3], true);
@@ -300,7 +299,7 @@ std::vector<std::pair<std::string, std::string>> SmoothCorners(const std::string
 }
 
 // ---------------------------------------------------------------------------
-// Part 4.6 on its own.
+// The cell arithmetic on its own.
 
 TEST(MeshCellsTest, UnitSquareNormalCarriesTheSinglePrecisionScale) {
     MeshCell cell;
@@ -355,7 +354,8 @@ TEST(MeshCellsTest, CornerNormalsAreOneNormalPerVertex) {
             for (int closure = 0; closure < 4; ++closure) {
                 MeshShape shape{M, N, (closure & 1) != 0, (closure & 2) != 0};
                 std::vector<Point3D> faces(static_cast<std::size_t>((M - 1) * (N - 1)));
-                for (Point3D& f : faces) f = {coordinate(random), coordinate(random), coordinate(random)};
+                for (Point3D& f : faces)
+                    f = {coordinate(random), coordinate(random), coordinate(random)};
                 const FaceNormals grid{faces.data(), shape};
                 for (int i = 1; i < M; ++i)
                     for (int j = 1; j < N; ++j) {
@@ -378,7 +378,8 @@ TEST(MeshCellsTest, TwoRowsClosedInMAverageAtTheCorners) {
     const Point3D a{1, 2, 3}, b{0.1, 0.2, 0.3};
     const Point3D faces[] = {a, b};  // cells (1, 1) and (1, 2)
     const FaceNormals open{faces, {2, 3, false, false}}, closed{faces, {2, 3, true, false}};
-    const Point3D atCornerOpen = VertexNormal(open, 1, 3), atCornerClosed = VertexNormal(closed, 1, 3);
+    const Point3D atCornerOpen = VertexNormal(open, 1, 3),
+                  atCornerClosed = VertexNormal(closed, 1, 3);
     EXPECT_EQ(atCornerOpen.x, b.x);
     const Point3D four = QuadCentre(b, b, b, b);
     EXPECT_EQ(atCornerClosed.x, four.x);
@@ -392,7 +393,7 @@ TEST(MeshCellsTest, TwoRowsClosedInMAverageAtTheCorners) {
 }
 
 // ---------------------------------------------------------------------------
-// The Part's own examples.
+// The worked examples: 2 x 2 flat and smooth.
 
 const std::vector<std::array<double, 3>> kUnitSquare = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
 
@@ -414,12 +415,13 @@ TEST(MeshWriterTest, PartSmoothTwoByTwo) {
     spec.vertices = Vertices(kUnitSquare);
     MeshResult result = RunMesh(spec);
     ASSERT_EQ(result.reason, nullptr);
-    EXPECT_EQ(result.text,
-              "mesh {\r"
-              "smooth_triangle { <0,0,0>, <0,9.99999985098839,0> , <1,0,0>, <0,9.99999985098839,0> , "
-              "<0,0,1>, <0,9.99999985098839,0> }\n"
-              "smooth_triangle { <1,0,0>, <0,9.99999985098839,0> , <0,0,1>, <0,9.99999985098839,0> , "
-              "<1,0,1>, <0,9.99999985098839,0> }\n");
+    EXPECT_EQ(
+        result.text,
+        "mesh {\r"
+        "smooth_triangle { <0,0,0>, <0,9.99999985098839,0> , <1,0,0>, <0,9.99999985098839,0> , "
+        "<0,0,1>, <0,9.99999985098839,0> }\n"
+        "smooth_triangle { <1,0,0>, <0,9.99999985098839,0> , <0,0,1>, <0,9.99999985098839,0> , "
+        "<1,0,1>, <0,9.99999985098839,0> }\n");
 }
 
 TEST(MeshWriterTest, SwitchValues) {
@@ -478,12 +480,12 @@ TEST(MeshWriterTest, ThreeByThreeSmoothClosedBothWaysOnAPlane) {
     const std::string n = "<0,9.99999985098839,0>";
     const std::vector<std::string> lines = Lines(result.text);
     ASSERT_EQ(lines.size(), 18u);
-    EXPECT_EQ(lines[0], "smooth_triangle { <0,0,0>, " + n + " , <1,0,0>, " + n + " , <0,0,1>, " +
-                            n + " }");
-    EXPECT_EQ(lines[8], "smooth_triangle { <0,0,2>, " + n + ", <1,0,2>, " + n + ", <0,0,0>, " +
-                            n + "}");
-    EXPECT_EQ(lines[17], "smooth_triangle { <0,0,2>, " + n + ", <2,0,0>, " + n + ", <0,0,0>, " +
-                             n + "}");
+    EXPECT_EQ(lines[0],
+              "smooth_triangle { <0,0,0>, " + n + " , <1,0,0>, " + n + " , <0,0,1>, " + n + " }");
+    EXPECT_EQ(lines[8],
+              "smooth_triangle { <0,0,2>, " + n + ", <1,0,2>, " + n + ", <0,0,0>, " + n + "}");
+    EXPECT_EQ(lines[17],
+              "smooth_triangle { <0,0,2>, " + n + ", <2,0,0>, " + n + ", <0,0,0>, " + n + "}");
     EXPECT_EQ(result.text, mesh.Reference());
 }
 
@@ -511,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(Closures, ThreeByThreeSmooth, ::testing::Values(0, 1, 2
 // regular lines: cell (i', j') is on lines 2 (i'-1)(N-1) + 2 (j'-1) and +1.
 std::string WrittenNormal(const std::vector<std::string>& lines, int N, int M, int i, int j) {
     const int ci = i < M ? i : i - 1, cj = j < N ? j : j - 1;  // a cell with this vertex
-    const int corner = (i - ci) * 2 + (j - cj);             // 0..3 for Corner1..Corner4
+    const int corner = (i - ci) * 2 + (j - cj);                // 0..3 for Corner1..Corner4
     const std::size_t first = static_cast<std::size_t>(2 * (ci - 1) * (N - 1) + 2 * (cj - 1));
     // Corner1..3 are on the first line, Corner4 on the second as its third corner.
     if (corner < 3) return SmoothCorners(lines[first])[corner].second;
@@ -558,8 +560,10 @@ TEST(MeshWriterTest, NormalsAcrossAClosedEdge) {
     // first M seam line has cell (2, 1)'s at its first two corners and
     // cell (1, 1)'s at the third.
     const auto seam = SmoothCorners(mLines[8]);
-    const std::string fbText = "<" + NumberText(fb.x) + "," + NumberText(fb.z) + "," + NumberText(fb.y) + ">";
-    const std::string ftText = "<" + NumberText(ft.x) + "," + NumberText(ft.z) + "," + NumberText(ft.y) + ">";
+    const std::string fbText =
+        "<" + NumberText(fb.x) + "," + NumberText(fb.z) + "," + NumberText(fb.y) + ">";
+    const std::string ftText =
+        "<" + NumberText(ft.x) + "," + NumberText(ft.z) + "," + NumberText(ft.y) + ">";
     EXPECT_EQ(seam[0].second, fbText);
     EXPECT_EQ(seam[1].second, fbText);
     EXPECT_EQ(seam[2].second, ftText);
@@ -586,10 +590,12 @@ TEST(MeshWriterTest, RandomMeshesMatchTheReference) {
     std::uniform_real_distribution<double> coordinate(-100, 100);
     std::uniform_int_distribution<int> size(2, 6);
     for (int round = 0; round < 40; ++round) {
-        TestMesh mesh{size(random), size(random), round % 2 == 1, round % 4 >= 2, round % 8 < 6, {}};
+        TestMesh mesh{size(random),   size(random),  round % 2 == 1,
+                      round % 4 >= 2, round % 8 < 6, {}};
         for (int k = 0; k < mesh.M * mesh.N; ++k)
             mesh.points.push_back({coordinate(random), coordinate(random), coordinate(random) / 7});
-        SCOPED_TRACE(::testing::Message() << "round " << round << ": " << mesh.M << " x " << mesh.N);
+        SCOPED_TRACE(::testing::Message()
+                     << "round " << round << ": " << mesh.M << " x " << mesh.N);
         MeshResult result = RunMesh(mesh.Spec());
         ASSERT_EQ(result.reason, nullptr);
         EXPECT_EQ(result.text, mesh.Reference());
@@ -648,7 +654,7 @@ TEST(MeshWriterTest, SmoothedSurfaceTakesTheControlVertices) {
     MeshResult result = RunMesh(spec);
     ASSERT_EQ(result.reason, nullptr);
     EXPECT_EQ(result.text, mesh.Reference());
-    // Without flag 4 every one of them is a vertex, as the Part says.
+    // Without flag 4 every one of them is a vertex.
     spec.flags = "48";
     EXPECT_NE(RunMesh(spec).text, mesh.Reference());
 }
@@ -756,8 +762,8 @@ TEST(MeshWriterTest, OneRealTriangleInASeamIsEnough) {
     // Every triangle of the cells of this 2 x 3 mesh has two corners at
     // the origin; only the N seam's first triangle, over vertex (1, 3),
     // (1, 1) and (2, 3), spans an area.
-    TestMesh mesh{2, 3, false, true, false,
-                  {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+    TestMesh mesh{2,    3,     false,
+                  true, false, {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
     MeshResult result = RunMesh(mesh.Spec());
     ASSERT_EQ(result.reason, nullptr);
     EXPECT_EQ(result.text, mesh.Reference());
@@ -766,7 +772,7 @@ TEST(MeshWriterTest, OneRealTriangleInASeamIsEnough) {
 }
 
 // ---------------------------------------------------------------------------
-// Above the Part's 16-bit limits: 200 x 200 vertices, 40000 of them.
+// Above 16-bit vertex positions: 200 x 200 vertices, 40000 of them.
 
 TEST(MeshWriterTest, AboveTheOld16BitLimits) {
     TestMesh mesh{200, 200, true, true, true, Bumpy(200, 200)};
@@ -808,8 +814,8 @@ TEST(MeshWriterTest, PovRayParsesAClosedSmoothMesh) {
     }
     // +A0 is refused by this POV-Ray's command line ("Failed to parse
     // command-line option"); -A turns anti-aliasing off all the same.
-    const std::string command = "/usr/bin/povray +I" + scene.string() + " +O" + image.string() +
-                                " +W32 +H24 -A -D 2>&1";
+    const std::string command =
+        "/usr/bin/povray +I" + scene.string() + " +O" + image.string() + " +W32 +H24 -A -D 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
