@@ -17,13 +17,13 @@
 //   run to run, whose memory is already in use: the writer's own work
 //   without the kernel's cost of handing out fresh pages.
 // - memory: the kernel's peak resident size (VmHWM) is reset through
-//   /proc/self/clear_refs just before the first AppendMesh, so afterwards
+//   /proc/self/clear_refs just before the first AppendMesh, which hands
+//   its text on a megabyte at a time as the file writer takes it; afterwards
 //   VmHWM - VmRSS(before) is the most the writer added on top of what the
 //   process held, the document included. "peak B/vtx" is that over the
-//   vertex count; "text B/vtx" is the mesh text itself (the result, which
-//   the caller keeps); "work B/vtx" is the difference, the writer's own
-//   working memory at its peak. "reader B/vtx" is what the document holds
-//   (VmRSS after reading, the DXF text freed, minus VmRSS before making it).
+//   vertex count; "text B/vtx" is the size of the mesh text, which never
+//   has to be held whole. "reader B/vtx" is what the document holds (VmRSS
+//   after reading, the DXF text freed, minus VmRSS before making it).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,14 +127,20 @@ int RunOne(int side, int runs) {
     const long rssBefore = StatusKilobytes("VmRSS");
     std::size_t textBytes = 0;
     {
+        // As the file writer takes it: the text goes on a megabyte at a time.
         std::string out;
+        const vantorel::MeshSpill spill = [&textBytes](std::string& text) {
+            if (text.size() < (1u << 20)) return;
+            textBytes += text.size();
+            text.clear();
+        };
         const char* reason = vantorel::AppendMesh(out, polyline.FirstGroup(),
-                                                  polyline.FirstExtDataGroup(), polyline);
+                                                  polyline.FirstExtDataGroup(), polyline, spill);
         if (reason) {
             std::fprintf(stderr, "the mesh was left out: %s\n", reason);
             return 1;
         }
-        textBytes = out.size();
+        textBytes += out.size();
     }
     const long peak = StatusKilobytes("VmHWM");
 
@@ -172,12 +178,11 @@ int RunOne(int side, int runs) {
     const double peakBytes = (peak - rssBefore) * 1024.0;
     const double best = seconds.front();
     std::printf(
-        "%5d x %-5d %8.0f %7.1f %7.3f %7.3f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f "
-        "%7.0f%s\n",
+        "%5d x %-5d %8.0f %7.1f %7.3f %7.3f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f%s\n",
         side, side, cells, textBytes / 1e6, median, best, median / cells * 1e9, best / cells * 1e9,
         textBytes / 1e6 / median, textBytes / 1e6 / best, textBytes / 1e6 / warm,
         (afterRead - before) * 1024.0 / vertices, peakBytes / vertices, textBytes / vertices,
-        (peakBytes - textBytes) / vertices, reset ? "" : "  (peak not reset)");
+        reset ? "" : "  (peak not reset)");
     return 0;
 }
 
@@ -194,12 +199,11 @@ int main(int argc, char** argv) {
         if (runs <= 0) runs = std::clamp(static_cast<int>(2e7 / (double(side) * side)), 5, 201);
         return RunOne(side, runs);
     }
-    std::printf("%-13s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "mesh", "cells",
-                "text", "median", "best", "median", "best", "median", "best", "warm", "reader",
-                "peak", "text", "work");
-    std::printf("%-13s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "", "", "MB", "s",
-                "s", "ns/cell", "ns/cell", "MB/s", "MB/s", "MB/s", "B/vtx", "B/vtx", "B/vtx",
-                "B/vtx");
+    std::printf("%-13s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "mesh", "cells", "text",
+                "median", "best", "median", "best", "median", "best", "warm", "reader", "peak",
+                "text");
+    std::printf("%-13s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "", "", "MB", "s", "s",
+                "ns/cell", "ns/cell", "MB/s", "MB/s", "MB/s", "B/vtx", "B/vtx", "B/vtx");
     std::fflush(stdout);
     for (const char* side : {"100", "300", "1000"}) {
         const pid_t child = fork();

@@ -140,7 +140,7 @@ public:
         GatherVertices(entity);
     }
 
-    void Append(std::string& out) {
+    void Append(std::string& out, const MeshSpill& spill) {
         if (smooth_) ComputeFaceNormals();
         if (!HasRealTriangle()) Fail("mesh without a real triangle");
         CacheCorners();
@@ -149,7 +149,7 @@ public:
         // now; give their memory back before the mesh text is made.
         std::vector<Point3D>().swap(vertices_);
         std::vector<Point3D>().swap(faces_);
-        WriteCells(out);
+        WriteCells(out, spill);
     }
 
 private:
@@ -346,50 +346,51 @@ private:
         }
     }
 
-    // Steps 8 and 9 and the seam text, into `out` enlarged once.
-    void WriteCells(std::string& out) {
+    // The opening, the cells' triangles and the seam text. Each row of
+    // cells is sized first and then filled in place; with `spill`, the text
+    // is handed on row by row, so a large mesh never has to be held whole.
+    void WriteCells(std::string& out, const MeshSpill& spill) {
         const std::string_view keyword = smooth_ ? kSmoothKeyword : kFlatKeyword;
         const std::size_t N = static_cast<std::size_t>(shape_.N);
         const std::size_t rows = static_cast<std::size_t>(shape_.M - 1);
         // Each cell writes the corners a b c and b c d, each triangle with
         // its keyword, two ", " and "}\n".
-        std::size_t size =
-            kOpening.size() + seams_.size() + rows * (N - 1) * (2 * keyword.size() + 12);
-        for (std::size_t row = 0; row < rows; ++row) {
+        auto rowSize = [&](std::size_t row) {
             const std::uint8_t* upper = lengths_.data() + row * N;
             const std::uint8_t* lower = upper + N;
+            std::size_t size = (N - 1) * (2 * keyword.size() + 12);
             for (std::size_t column = 0; column + 1 < N; ++column)
                 size +=
                     upper[column] + 2u * upper[column + 1] + 2u * lower[column] + lower[column + 1];
+            return size;
+        };
+        if (!spill) {
+            // Held whole: room for all of it at once.
+            std::size_t size = kOpening.size() + seams_.size();
+            for (std::size_t row = 0; row < rows; ++row) size += rowSize(row);
+            const std::size_t start = out.size();
+            out.reserve(start + size);
+            AdviseHugePages(out.data() + start, size);
         }
-
-        const std::size_t start = out.size();
-        out.reserve(start + size);
-        AdviseHugePages(out.data() + start, size);
-        out.resize(start + size);
-        char* p = out.data() + start;
-        auto put = [&p](const char* text, std::size_t length) {
-            std::memcpy(p, text, length);
-            p += length;
-        };
-        auto triangle = [&](const char* a, std::size_t la, const char* b, std::size_t lb,
-                            const char* c, std::size_t lc) {
-            put(keyword.data(), keyword.size());
-            put(a, la);
-            p[0] = ',';
-            p[1] = ' ';
-            p += 2;
-            put(b, lb);
-            p[0] = ',';
-            p[1] = ' ';
-            p += 2;
-            put(c, lc);
-            p[0] = '}';
-            p[1] = '\n';
-            p += 2;
-        };
-        put(kOpening.data(), kOpening.size());
+        out.append(kOpening);
         for (std::size_t row = 0; row < rows; ++row) {
+            const std::size_t size = rowSize(row), start = out.size();
+            out.resize(start + size);
+            char* p = out.data() + start;
+            auto put = [&p](const char* text, std::size_t length) {
+                std::memcpy(p, text, length);
+                p += length;
+            };
+            auto triangle = [&](const char* a, std::size_t la, const char* b, std::size_t lb,
+                                const char* c, std::size_t lc) {
+                put(keyword.data(), keyword.size());
+                put(a, la);
+                put(", ", 2);
+                put(b, lb);
+                put(", ", 2);
+                put(c, lc);
+                put("}\n", 2);
+            };
             const std::uint8_t* upperLength = lengths_.data() + row * N;
             const std::uint8_t* lowerLength = upperLength + N;
             const char* a = corners_.data() + rowStart_[row];      // vertex (i, j)
@@ -404,9 +405,10 @@ private:
                 a = b;
                 c = d;
             }
+            assert(p == out.data() + out.size());
+            if (spill) spill(out);
         }
-        put(seams_.data(), seams_.size());
-        assert(p == out.data() + out.size());
+        out.append(seams_);
     }
 
     MeshShape shape_;
@@ -423,20 +425,32 @@ private:
 }  // namespace
 
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
-                       const DxfEntity& Entity) {
+                       const DxfEntity& Entity, const MeshSpill& Spill) {
     const std::size_t before = Out.size();
+    // Once text has been handed on it cannot be taken back; the caller, who
+    // gave the spill, knows that it happened.
+    bool spilled = false;
+    MeshSpill tracked;
+    if (Spill)
+        tracked = [&Spill, &spilled](std::string& text) {
+            Spill(text);
+            spilled = true;
+        };
+    auto undo = [&] {
+        if (!spilled) Out.resize(before);
+    };
     try {
         MeshText mesh(Groups, ExtendedGroups, Entity);
-        mesh.Append(Out);
+        mesh.Append(Out, tracked);
         return nullptr;
     } catch (const MeshFailure& failure) {
-        Out.resize(before);
+        undo();
         return failure.reason;
     } catch (const std::bad_alloc&) {
-        Out.resize(before);
+        undo();
         return "mesh too large for memory";
     } catch (const std::length_error&) {
-        Out.resize(before);
+        undo();
         return "mesh too large for memory";
     }
 }

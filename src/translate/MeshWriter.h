@@ -5,18 +5,25 @@
 // their seams. No indentation and no closing brace: the translator adds the
 // texture clause and the brace.
 
+#include <functional>
 #include <string>
 
 #include "reader/DxfDocument.h"
 
 namespace vantorel {
 
+// Called with the output while a large mesh is written, so that what it
+// holds can go to the file; it may empty the text.
+using MeshSpill = std::function<void(std::string&)>;
+
 // Appends the mesh text of the POLYLINE `Entity` (whose group chain is
 // `Groups` and extended-data chain `ExtendedGroups`, maybe none) to `Out`.
 // Returns nullptr on success; otherwise a short reason why the mesh was
 // left out ("mesh without a smoothing switch", ...), and `Out` is as it was.
+// Every check is made before the first byte is written, so once `Spill` has
+// been called the mesh can only fail for want of memory.
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
-                       const DxfEntity& Entity);
+                       const DxfEntity& Entity, const MeshSpill& Spill = {});
 
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,

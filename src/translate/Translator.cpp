@@ -142,7 +142,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
                            const DxfEntity& entity) {
     const std::string_view type = Value(groups, 0, startIndex);
     std::string_view kind = type;
-    const std::size_t mark = out.size();
+    const std::size_t mark = out.size(), spills = context.spills;
     const char* failure = nullptr;
     if (type == "LINE") {
         failure = AppendLine(out, groups, indent);
@@ -151,7 +151,15 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
     } else if (type == "POLYLINE") {
         const std::optional<std::int32_t> flags = IntegerValue32(Value(groups, 70));
         if (!flags) return "POLYLINE whose flags are not a number";
-        if (*flags & 16) failure = AppendMesh(out, groups, extData, entity);
+        if (*flags & 16) {
+            MeshSpill spill;
+            if (context.Spill)
+                spill = [&context](std::string& text) {
+                    context.Spill(text);
+                    ++context.spills;
+                };
+            failure = AppendMesh(out, groups, extData, entity, spill);
+        }
     } else if (type == "3DFACE") {
         AppendFace(out, groups, indent);
     } else if (type == "INSERT") {
@@ -162,7 +170,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
         std::int32_t lastIndex = 0;
         return detail::AppendSolid(out, context, groups, extData, indent, lastIndex, startIndex, 0);
     }
-    if (failure || out.size() == mark) return failure;
+    if (failure || (out.size() == mark && context.spills == spills)) return failure;
     detail::AppendClosing(out, context, groups, indent, kind);
     return nullptr;
 }
@@ -192,15 +200,19 @@ void AppendClosing(std::string& out, TranslateContext& context, const DxfGroup& 
 bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& Groups,
                   const DxfGroup& ExtData, std::int16_t Indent, std::int32_t& LastIndex,
                   std::int16_t Nested, std::int32_t StartIndex, const DxfEntity& Entity) {
-    const std::size_t mark = Out.size();
+    const std::size_t mark = Out.size(), spills = Context.spills;
     const char* failure =
         Translate(Out, Context, Groups, ExtData, Indent, LastIndex, Nested, StartIndex, Entity);
     if (failure) {
-        Out.resize(mark);
+        if (Context.spills == spills) {
+            Out.resize(mark);
+        } else {
+            Context.outputBroken = true;
+        }
         if (Context.Warnings) Context.Warnings->Skip(failure, Value(Groups, 5));
         return false;
     }
-    return Out.size() != mark;
+    return Out.size() != mark || Context.spills != spills;
 }
 
 std::string WriteEntity(TranslateContext& Context, const DxfGroup& Groups, const DxfGroup& ExtData,

@@ -6,6 +6,7 @@
 // becomes POV-Ray's y axis.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,13 @@ struct TranslateContext {
     ConversionWarnings* Warnings = nullptr;  // none: skips are not reported
     // Position of the block being written, -1 for the drawing's entities.
     std::ptrdiff_t CurrentBlock = -1;
+    // Given by a writer: called while a large mesh is written, so the text
+    // can go to the file before the mesh ends. It may empty the text.
+    std::function<void(std::string&)> Spill;
+    std::size_t spills = 0;
+    // An entity failed after part of its text had gone to the file; the
+    // file must not be put in place.
+    bool outputBroken = false;
 
     // Per layer, the identifier its clauses name; the header lookup's answer
     // depends only on the layer name, so it is searched once per layer.

@@ -35,6 +35,25 @@ void DeclareLayer(OutputFile& file, std::string_view name, std::int16_t color, b
 // The closing line of a union: "}" and a carriage return, then the line end.
 void CloseUnion(OutputFile& file) { file.Line("}\r"); }
 
+// Lets large meshes go to `file` while they are written, for one file.
+class SpillInto {
+public:
+    SpillInto(TranslateContext& context, OutputFile& file) : context_(context), file_(file) {
+        context_.Spill = [&file](std::string&) { file.Spill(); };
+        context_.outputBroken = false;
+    }
+    ~SpillInto() { context_.Spill = nullptr; }
+    // Called before the file is committed.
+    void Check() {
+        if (context_.outputBroken)
+            file_.Abandon("a mesh ran out of memory after part of it was written");
+    }
+
+private:
+    TranslateContext& context_;
+    OutputFile& file_;
+};
+
 }  // namespace
 
 std::int16_t WriteTextures(const OutputNames& Names, DxfLayer FirstLayer, bool MegaPov,
@@ -58,6 +77,7 @@ std::int16_t WriteBlocks(const OutputNames& Names, DxfBlock FirstBlock, Translat
         const BlockName& name = blocks[static_cast<std::size_t>(at)];
         if (name.fileName.empty()) continue;
         OutputFile file(Names.folder + name.fileName);
+        SpillInto spill(Context, file);
         if (Context.MegaPov) file.Line(kMegaPovVersion);
         file.Line("#declare " + name.identifier + " = union {");
         Context.CurrentBlock = at;
@@ -72,6 +92,7 @@ std::int16_t WriteBlocks(const OutputNames& Names, DxfBlock FirstBlock, Translat
         }
         Context.CurrentBlock = -1;
         CloseUnion(file);
+        spill.Check();
         if (!file.Commit(true)) Failures.push_back(file.Error());
     }
     return 0;
@@ -81,6 +102,7 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
                           TranslateContext& Context, EntityProgress& Progress,
                           std::string& Failure) {
     OutputFile file(Names.ObjectsPath());
+    SpillInto spill(Context, file);
     if (Context.MegaPov) file.Line(kMegaPovVersion);
     file.Line("#declare " + PovIdentifier(Names.sceneName, true) + " = union {");
     Context.CurrentBlock = -1;
@@ -95,6 +117,7 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
         Progress.Step();
     }
     CloseUnion(file);
+    spill.Check();
     if (!file.Commit(true)) Failure = file.Error();
     return 0;
 }

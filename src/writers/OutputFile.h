@@ -25,6 +25,11 @@ public:
     void Spill() {
         if (buffer_.size() >= kSpillSize) Flush();
     }
+    // The text written so far must not replace the file: Commit fails with
+    // this reason.
+    void Abandon(const std::string& Why) {
+        if (error_.empty()) error_ = "cannot write " + path_ + ": " + Why;
+    }
 
     // Writes the rest and puts the file in place, keeping the old one as
     // Path.bak when `Backup`. False, with the reason in Error(), when

@@ -11,6 +11,7 @@
 #include "support/DrawingText.h"
 #include "support/TempFolder.h"
 #include "support/TextDiff.h"
+#include "translate/Translator.h"
 
 namespace vantorel {
 namespace {
@@ -349,6 +350,41 @@ TEST_F(Conversion, MissingIncludesAreWarnedWhenNotWritten) {
         return line.find("not in its folder") != std::string::npos &&
                line.find("houseT.inc, TABLE.inc") != std::string::npos;
     })) << ::testing::PrintToString(lines);
+}
+
+// A mesh whose text is many times the writer's buffer goes to the file row
+// by row and comes out as the translator writes it whole.
+TEST_F(Conversion, ALargeMeshIsWrittenAsItIsMade) {
+    const int side = 150;
+    Pairs mesh = {{0, "POLYLINE"},
+                  {5, "4D"},
+                  {8, "WALLS"},
+                  {66, "1"},
+                  {70, "16"},
+                  {71, std::to_string(side)},
+                  {72, std::to_string(side)},
+                  {1001, "VANTOREL"},
+                  {1070, "1"}};
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            mesh.insert(mesh.end(), {{0, "VERTEX"},
+                                     {8, "WALLS"},
+                                     {10, std::to_string(i)},
+                                     {20, std::to_string(j)},
+                                     {30, std::to_string((i * j) % 7)},
+                                     {70, "64"}});
+    mesh.insert(mesh.end(), {{0, "SEQEND"}, {8, "WALLS"}});
+    Read(mesh);
+    options.chkNoPOV = true;
+    EXPECT_TRUE(Convert().Succeeded());
+
+    TranslateContext whole;
+    const DxfEntity polyline = document.FirstEntity();
+    std::int32_t last = 0;
+    const std::string text = WriteEntity(whole, polyline.FirstGroup(), polyline.FirstExtDataGroup(),
+                                         2, last, 0, 0, polyline);
+    ASSERT_GT(text.size(), 4u << 20);
+    EXPECT_TRUE(folder.Read("house.inc") == "#declare house = union {\r\n" + text + "\r\n}\r\r\n");
 }
 
 TEST_F(Conversion, SameBytesUnderADecimalCommaLocale) {
