@@ -83,14 +83,15 @@ int PolylineScaling() {
         vantorel::TranslateContext context;
         std::string out;
         const int repeats = 2000000 / count;
+        std::size_t bytes = 0;
         const auto start = Clock::now();
         for (int i = 0; i < repeats; ++i) {
             out.clear();
-            Translate(context, document.FirstEntity(), out);
+            bytes = Translate(context, document.FirstEntity(), out) + out.size();
         }
         const double perVertex = Seconds(start) / repeats / count;
         std::printf("vertices=%d ns_per_vertex=%.2f text_bytes=%zu\n", count, perVertex * 1e9,
-                    out.size());
+                    bytes);
     }
     return 0;
 }
