@@ -1,5 +1,7 @@
 #include "app/Convert.h"
 
+#include <algorithm>
+
 #include "app/ShellPaths.h"
 #include "translate/NameTable.h"
 #include "translate/Translator.h"
@@ -42,7 +44,13 @@ void ProvidePathMacro(const OutputNames& names, const std::vector<std::string>& 
     for (std::string folder : libraries)
         if (IsFile(AddBackslash(folder) + std::string(kReadPathMacroFile))) return;
     OutputFile file(names.folder + std::string(kReadPathMacroFile));
-    file.Text() += kReadPathMacro;
+    // Line by line, each with CR LF, like every file we write.
+    std::string_view text = kReadPathMacro;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        file.Line(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
     if (file.Commit(false))
         result.notes.push_back("Wrote " + file.Path() +
                                " (the scene includes it and POV-Ray would find none)");

@@ -45,10 +45,15 @@ bool BackupFile(const std::string& Path, std::string* Error) {
     const fs::path file = fs::u8path(Path);
     if (!fs::is_regular_file(file, error)) return true;
     const fs::path backup = fs::u8path(Path + ".bak");
+#ifdef _WIN32
+    // A rename does not replace a file here: the old copy goes first.
     if (fs::is_regular_file(backup, error) && !fs::remove(backup, error)) {
         if (Error) *Error = "cannot delete " + Path + ".bak: " + error.message();
         return true;
     }
+#endif
+    // Elsewhere the rename replaces the old copy in one step, so a rename
+    // that fails leaves both files as they were.
     fs::rename(file, backup, error);
     if (error && Error)
         *Error = "cannot rename " + Path + " to " + Path + ".bak: " + error.message();

@@ -110,7 +110,7 @@ std::ptrdiff_t NameTable::FindBlock(std::string_view name) const {
 }
 
 std::string_view NameTable::LayerSpelling(std::string_view Layer) const {
-    if (layerByFolded_.empty()) return Layer;
+    if (layerByFolded_.empty() || exactLayers_.count(std::string(Layer))) return Layer;
     auto found = layerByFolded_.find(Folded(Layer));
     return found == layerByFolded_.end() ? Layer : std::string_view(found->second);
 }
@@ -149,12 +149,17 @@ void ForEachEntity(const DxfDocument& document, Visit visit) {
 NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneName,
                            ConversionWarnings& Warnings) {
     NameTable table;
-    for (DxfLayer layer = Document.FirstLayer(); layer; layer = layer.NextLayer())
+    for (DxfLayer layer = Document.FirstLayer(); layer; layer = layer.NextLayer()) {
         table.layerByFolded_.emplace(Folded(layer.Name()), std::string(layer.Name()));
+        table.exactLayers_.emplace(layer.Name());
+    }
 
     // Blocks: which get files, under which names.
     const std::string stem = Folded(SceneFileStem(SceneName));
-    std::unordered_set<std::string> files = {stem + ".inc", stem + "t.inc"};
+    // The scene's own include files, and the path macro every scene includes.
+    const std::unordered_set<std::string> reserved = {stem + ".inc", stem + "t.inc",
+                                                      "readpathmacro.inc"};
+    std::unordered_set<std::string> files = reserved;
     for (DxfBlock block = Document.FirstBlock(); block; block = block.NextBlock()) {
         BlockName entry;
         entry.name = std::string(block.Name());
@@ -166,8 +171,9 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
                 (PrintableAscii(entry.name) ? entry.name : PovIdentifier(entry.name, true)) +
                 ".inc";
             if (files.count(Folded(file))) {
-                entry.whyNoFile = Folded(file) == stem + ".inc" || Folded(file) == stem + "t.inc"
-                                      ? "blocks whose file would be the scene's own get no file"
+                entry.whyNoFile = reserved.count(Folded(file))
+                                      ? "blocks whose file would be one the scene includes for "
+                                        "itself get no file"
                                       : "blocks whose file another block already has get no file";
             } else {
                 files.insert(Folded(file));

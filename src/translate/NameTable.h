@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "reader/DxfDocument.h"
@@ -38,8 +39,9 @@ public:
     static NameTable Build(const DxfDocument& Document, std::string_view SceneName,
                            ConversionWarnings& Warnings);
 
-    // The layer table's spelling of a layer an entity names, matched without
-    // regard to letter case; the name itself when the table lacks it.
+    // The layer table's spelling of a layer an entity names: the name itself
+    // when the table holds it, else the entry matching without regard to
+    // letter case; the name itself when the table lacks it.
     std::string_view LayerSpelling(std::string_view Layer) const;
     // Layer names the entities use that the table lacks, in first use.
     const std::vector<std::string>& MissingLayers() const { return missingLayers_; }
@@ -60,6 +62,7 @@ private:
     std::ptrdiff_t FindBlock(std::string_view name) const;
 
     std::unordered_map<std::string, std::string> layerByFolded_;
+    std::unordered_set<std::string> exactLayers_;  // a table may hold Wall and WALL
     std::vector<std::string> missingLayers_;
     std::vector<BlockName> blocks_;
     std::unordered_map<std::string, std::size_t> blockByName_;

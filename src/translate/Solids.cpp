@@ -15,6 +15,8 @@ constexpr int kMaxDepth = 100;  // each level is a call; deeper data would exhau
 
 constexpr const char* kUnknownObject = "3DSOLID without a known object";
 constexpr const char* kBrokenCsg = "3DSOLID whose CSG members do not end";
+constexpr const char* kUnknownMember = "3DSOLID whose CSG member is not a known object";
+constexpr const char* kOverlappingCsg = "3DSOLID whose CSG members do not fit its data";
 
 enum class Kind { kNone, kBox, kSphere, kPlane, kCylinder, kTorus, kCone, kLathe, kPrism, kCsg };
 
@@ -72,6 +74,18 @@ public:
     }
     void Break() { out_ += kLineBreak; }
 
+    // The position of the first group 1000 at or after `from` (0 when none).
+    // An outline asks this for every point with a rising `from`, so the
+    // answer is kept until `from` passes it: the outline stays linear.
+    std::int32_t NextName(std::int32_t from) {
+        if (!nameKnown_ || (nameAt_ != 0 && from > nameAt_) || from < nameFrom_) {
+            FindGroup(chain_, 1000, from, nameAt_);
+            nameFrom_ = from;
+            nameKnown_ = true;
+        }
+        return nameAt_;
+    }
+
     void Primitive(Kind kind);
     const char* Outline(bool prism);
     void Transform();
@@ -82,6 +96,8 @@ private:
     TranslateContext& context_;
     const DxfGroup& chain_;
     int indent_;
+    bool nameKnown_ = false;
+    std::int32_t nameFrom_ = 0, nameAt_ = 0;
 };
 
 void SolidReader::Primitive(Kind kind) {
@@ -192,9 +208,7 @@ const char* SolidReader::Outline(bool prism) {
         if (count == 0) first = point;
         if (count == 1) second = point;
         ++count;
-        std::int32_t found = 0;
-        FindGroup(chain_, 1000, consumed + 1, found);
-        next = found;
+        next = NextName(consumed + 1);
         points += point;
         last = consumed;
     }
@@ -327,12 +341,20 @@ const char* AppendSolid(std::string& out, TranslateContext& context, const DxfGr
                         const DxfGroup& chain, std::int16_t indent, std::int32_t& lastIndex,
                         std::int32_t startIndex, int depth) {
     if (depth > kMaxDepth) return "3DSOLID whose CSG operations nest too deep";
+    // Data in the expected arrangement holds each object once, so a solid
+    // reads at most one object per pair of its extended data.
+    if (depth == 0) {
+        context.solidBudget = 1;
+        for (DxfGroup pair = chain; pair; pair = pair.NextGroup()) ++context.solidBudget;
+    }
+    if (context.solidBudget == 0) return kOverlappingCsg;
+    --context.solidBudget;
     SolidReader reader(out, context, chain, indent);
     const std::string_view name = reader.FindMoving(1000, startIndex);
     const Kind kind = KindOf(name);
     // Without a known name only a transform and an unmatched brace would be
     // written, which breaks the whole file.
-    if (kind == Kind::kNone) return kUnknownObject;
+    if (kind == Kind::kNone) return depth == 0 ? kUnknownObject : kUnknownMember;
     if (kind == Kind::kCsg) {
         reader.Line(0, name);
         out += " {";

@@ -38,6 +38,9 @@ struct TranslateContext {
     // An entity failed after part of its text had gone to the file; the
     // file must not be put in place.
     bool outputBroken = false;
+    // Objects a 3DSOLID may still read: members that overlap in its data
+    // would otherwise read the same pairs again and again.
+    std::size_t solidBudget = 0;
 
     // Per layer, the identifier its clauses name; the header lookup's answer
     // depends only on the layer name, so it is searched once per layer.

@@ -82,6 +82,8 @@ bool OutputFile::Commit(bool Backup) {
         fd_ = -1;
     }
     if (!error_.empty()) return false;
+    struct stat old;
+    const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (Backup) {
         std::string why;
         BackupFile(path_, &why);
@@ -91,7 +93,10 @@ bool OutputFile::Commit(bool Backup) {
         }
     }
     if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        Fail("cannot replace", errno);
+        const int error = errno;
+        // The old file has just become the backup; put it back.
+        if (Backup && replacing) std::rename((path_ + ".bak").c_str(), path_.c_str());
+        Fail("cannot replace", error);
         return false;
     }
     temporary_.clear();

@@ -133,9 +133,12 @@ TEST_F(Conversion, WritesEveryFileExactly) {
     EXPECT_EQ(dialog.lists.cameras, std::vector<std::string>{"1, -3, 2.5"});
     EXPECT_EQ(dialog.lists.targets, std::vector<std::string>{"0, 0, 0"});
     // Nobody had a path macro, so the scene's folder gets ours.
+    // It is the example, with CR LF line ends like every file written.
     std::ifstream example(VANTOREL_SOURCE_DIR "/examples/ReadPathMacro.inc", std::ios::binary);
-    EXPECT_EQ(folder.Read("ReadPathMacro.inc"),
-              std::string(std::istreambuf_iterator<char>(example), {}));
+    std::string expected;
+    for (char c : std::string(std::istreambuf_iterator<char>(example), {}))
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(folder.Read("ReadPathMacro.inc"), expected);
     EXPECT_EQ(result.notes.size(), 1u);
 }
 
@@ -219,7 +222,8 @@ TEST_F(Conversion, BlockNamesThatCannotBeFiles) {
          Concat({Block("*U1", Face("0", "1")), Block("../x", Face("0", "1")),
                  Block("houseT", Face("0", "1")), Block("NUL", Face("0", "1")),
                  Block("A", Insert("B")), Block("B", Insert("A", "0")),
-                 Block("SCHRANKT\xC3\x9CR", Face("0", "1"))}));
+                 Block("SCHRANKT\xC3\x9CR", Face("0", "1")),
+                 Block("ReadPathMacro", Face("0", "1"))}));
     const ConversionResult result = Convert();
     EXPECT_FALSE(folder.Has("*U1.inc"));
     EXPECT_FALSE(folder.Has("houseT.inc.bak"));  // the block did not replace the textures
@@ -240,7 +244,11 @@ TEST_F(Conversion, BlockNamesThatCannotBeFiles) {
     EXPECT_EQ(counts["INSERT of a block that gets no file"], 2u);
     EXPECT_EQ(counts["INSERT of a block the drawing does not define"], 1u);
     EXPECT_EQ(counts["INSERT that would make a block contain itself"], 2u);
-    EXPECT_EQ(counts["blocks whose file would be the scene's own get no file"], 1u);
+    EXPECT_EQ(counts["blocks whose file would be one the scene includes for itself get no file"],
+              2u);
+    // The path macro is ours, not the block's union.
+    EXPECT_NE(folder.Read("ReadPathMacro.inc").find("#macro ReadPath"), std::string::npos);
+    EXPECT_FALSE(folder.Has("ReadPathMacro.inc.bak"));
     EXPECT_EQ(result.warnings.SkippedEntities(), 5u);
 }
 

@@ -375,7 +375,7 @@ TEST(Solids, DataThatCannotBeReadIsSkipped) {
                        Sphere("0", "0", "0", "1"),
                        Transform(),
                        {{1002, "}"}}})),
-         "3DSOLID without a known object"},
+         "3DSOLID whose CSG member is not a known object"},
         {"chain ends inside the first member",
          Solid(Concat({{{1000, "union"},
                         {1002, "{"},
@@ -399,6 +399,21 @@ TEST(Solids, DataThatCannotBeReadIsSkipped) {
          "photons block whose flag is not a number"},
     };
     ExpectSkipped(cases, "2A", true);
+
+    // Members that overlap in the data would be read again and again: a
+    // couple of kilobytes would take hours and fill the disk.
+    Pairs overlapping;
+    for (int i = 0; i < 40; ++i)
+        overlapping.insert(overlapping.end(), {{1000, "union"},
+                                               {1000, "union"},
+                                               {1010, "1"},
+                                               {1002, "}"},
+                                               {1000, "plane"},
+                                               {1010, "1"}});
+    overlapping.insert(overlapping.end(), {{1010, "1"}, {1000, "transform"}});
+    ExpectSkipped({{"overlapping members", Solid(overlapping),
+                    "3DSOLID whose CSG members do not fit its data"}},
+                  "2A");
 }
 
 Pairs Point(const Pairs& xdata, const Pairs& own = {{10, "0"}, {20, "0"}, {30, "0"}}) {
@@ -533,6 +548,29 @@ TEST(Textures, Clauses) {
             test::Visible(EntityTexture(t.context, t.Document().FirstEntity().FirstGroup(), 2)),
             test::Visible(c.expected));
     }
+}
+
+// DXF ignores letter case in layer names and POV-Ray does not: clauses name
+// the table's own spelling, an exact entry first.
+TEST(Textures, ClausesNameTheTablesSpelling) {
+    const Pairs drawing = {
+        {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "LAYER"},   {0, "LAYER"},    {2, "Wall"},
+        {62, "1"},      {0, "LAYER"},  {2, "WALL"},   {62, "3"},      {0, "LAYER"},    {2, "Roof"},
+        {62, "5"},      {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"},
+        {8, "WALL"},    {0, "POINT"},  {8, "Wall"},   {0, "POINT"},   {8, "ROOF"},     {0, "POINT"},
+        {8, "Other"},   {0, "ENDSEC"}, {0, "EOF"}};
+    DxfDocument document;
+    ASSERT_EQ(document.ReadBytes(test::AsciiDxf(drawing)), 0);
+    ConversionWarnings warnings;
+    const NameTable names = NameTable::Build(document, "scene", warnings);
+    TranslateContext context;
+    context.Names = &names;
+    std::vector<std::string> clauses;
+    for (DxfEntity e = document.FirstEntity(); e; e = e.NextEntity())
+        clauses.push_back(EntityTexture(context, e.FirstGroup(), 0));
+    EXPECT_EQ(clauses, (std::vector<std::string>{" texture { WALL }\r", " texture { Wall }\r",
+                                                 " texture { Roof }\r", " texture { Other }\r"}));
+    EXPECT_EQ(names.MissingLayers(), std::vector<std::string>{"Other"});
 }
 
 TEST(Textures, HeaderLookup) {
