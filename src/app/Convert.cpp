@@ -30,12 +30,6 @@ void Record(ConversionResult& result, std::string_view writer, int code,
     result.failures.push_back(text);
 }
 
-std::size_t CountEntities(DxfEntity entity) {
-    std::size_t count = 0;
-    for (; entity; entity = entity.NextEntity()) ++count;
-    return count;
-}
-
 // Every scene includes the path macro; a user who has none in the scene's
 // folder or on POV-Ray's library path gets ours.
 void ProvidePathMacro(const OutputNames& names, const std::vector<std::string>& libraries,
@@ -101,10 +95,11 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
 
     EntityProgress progress;
     progress.report = Progress;
-    progress.total = CountEntities(Document.FirstEntity());
+    progress.total = static_cast<std::size_t>(Document.EntityCount());
     if (options.chkBlocks)
         for (DxfBlock block = Document.FirstBlock(); block; block = block.NextBlock())
-            progress.total += CountEntities(block.FirstEntity());
+            for (DxfEntity entity = block.FirstEntity(); entity; entity = entity.NextEntity())
+                ++progress.total;
 
     std::string failure;
     if (options.chkTextures) {
@@ -126,12 +121,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     if (!options.chkNoPOV) {
         failure.clear();
         code = WriteScene(names, table, options, State, Dialog, failure);
-        if (failure.rfind("Final POV file: ", 0) == 0) {
-            result.statusTexts.push_back(failure);
-            result.failures.push_back(failure);
-        } else {
-            Record(result, "Final POV file", code, failure);
-        }
+        Record(result, "Final POV file", code, failure);
         ProvidePathMacro(names, LibraryFolders(settings), result);
         WarnMissingIncludes(names, table, options, result.warnings);
     }

@@ -8,16 +8,6 @@
 namespace vantorel {
 namespace {
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::size_t FindFolded(std::string_view text, std::string_view word) {
-    if (word.empty() || word.size() > text.size()) return std::string_view::npos;
-    auto equal = [](char a, char b) { return Fold(a) == Fold(b); };
-    auto found = std::search(text.begin(), text.end(), word.begin(), word.end(), equal);
-    return found == text.end() ? std::string_view::npos
-                               : static_cast<std::size_t>(found - text.begin());
-}
-
 // A name found inside a longer identifier (WALL in WALL2) declares nothing.
 bool StandsAlone(std::string_view header, std::size_t at, std::size_t length) {
     if (at > 0 && IsPovIdentifierChar(header[at - 1])) return false;
@@ -35,7 +25,7 @@ const TranslateContext::LayerClause& ClauseFor(TranslateContext& context, std::s
         clause.identifier = PovIdentifier(spelled);
         FindHeaderTexture(context.CustomHeader, clause.identifier);
         clause.material =
-            context.MegaPov && FindFolded(clause.identifier, "glass") != std::string_view::npos;
+            context.MegaPov && FindFoldedCase(clause.identifier, "glass") != std::string_view::npos;
         clause.none = !clause.material && spelled == "0";
         found = context.clauseCache.emplace(std::string(layer), std::move(clause)).first;
     }
@@ -47,7 +37,7 @@ const TranslateContext::LayerClause& ClauseFor(TranslateContext& context, std::s
 }  // namespace
 
 bool FindHeaderTexture(std::string_view Header, std::string& Name) {
-    std::size_t start = FindFolded(Header, Name);
+    std::size_t start = FindFoldedCase(Header, Name);
     while (start != std::string_view::npos) {
         const std::size_t beforeAt = start > 11 ? start - 11 : 0;
         const std::string_view before = Header.substr(beforeAt, 11);

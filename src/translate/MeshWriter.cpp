@@ -16,6 +16,7 @@
 #include "reader/FindGroup.h"
 #include "reader/ValueText.h"
 #include "translate/MeshCells.h"
+#include "translate/TextOut.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -37,6 +38,8 @@
 
 namespace vantorel {
 namespace {
+
+using detail::Value;
 
 constexpr std::string_view kOpening = "mesh {\r";
 constexpr std::string_view kSmoothKeyword = "smooth_triangle { ";
@@ -83,11 +86,6 @@ std::optional<std::int32_t> FlagValue(std::string_view text) {
           rounded <= std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
     return static_cast<std::int32_t>(rounded);
-}
-
-std::string_view Value(const DxfGroup& chain, std::int16_t code) {
-    std::int32_t position = 0;
-    return FindGroup(chain, code, 0, position);
 }
 
 // The point a vertex entity stands for: groups 10, 20 and 30 as strict numbers.

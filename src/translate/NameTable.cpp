@@ -9,20 +9,13 @@
 namespace vantorel {
 namespace {
 
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
 bool PrintableAscii(std::string_view name) {
     return std::all_of(name.begin(), name.end(),
                        [](char c) { return c >= 0x20 && c < 0x7F && c != '"'; });
 }
 
 bool ReservedOnWindows(std::string_view name) {
-    std::string stem = Folded(name.substr(0, name.find('.')));
+    std::string stem = FoldedCase(name.substr(0, name.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     static const std::unordered_set<std::string> kReserved = {
         "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
@@ -111,7 +104,7 @@ std::ptrdiff_t NameTable::FindBlock(std::string_view name) const {
 
 std::string_view NameTable::LayerSpelling(std::string_view Layer) const {
     if (layerByFolded_.empty() || exactLayers_.count(std::string(Layer))) return Layer;
-    auto found = layerByFolded_.find(Folded(Layer));
+    auto found = layerByFolded_.find(FoldedCase(Layer));
     return found == layerByFolded_.end() ? Layer : std::string_view(found->second);
 }
 
@@ -150,12 +143,12 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
                            ConversionWarnings& Warnings) {
     NameTable table;
     for (DxfLayer layer = Document.FirstLayer(); layer; layer = layer.NextLayer()) {
-        table.layerByFolded_.emplace(Folded(layer.Name()), std::string(layer.Name()));
+        table.layerByFolded_.emplace(FoldedCase(layer.Name()), std::string(layer.Name()));
         table.exactLayers_.emplace(layer.Name());
     }
 
     // Blocks: which get files, under which names.
-    const std::string stem = Folded(SceneFileStem(SceneName));
+    const std::string stem = FoldedCase(SceneFileStem(SceneName));
     // The scene's own include files, and the path macro every scene includes.
     const std::unordered_set<std::string> reserved = {stem + ".inc", stem + "t.inc",
                                                       "readpathmacro.inc"};
@@ -170,13 +163,13 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
             std::string file =
                 (PrintableAscii(entry.name) ? entry.name : PovIdentifier(entry.name, true)) +
                 ".inc";
-            if (files.count(Folded(file))) {
-                entry.whyNoFile = reserved.count(Folded(file))
+            if (files.count(FoldedCase(file))) {
+                entry.whyNoFile = reserved.count(FoldedCase(file))
                                       ? "blocks whose file would be one the scene includes for "
                                         "itself get no file"
                                       : "blocks whose file another block already has get no file";
             } else {
-                files.insert(Folded(file));
+                files.insert(FoldedCase(file));
                 entry.fileName = std::move(file);
             }
         }
@@ -189,11 +182,13 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
     // insert which.
     std::vector<std::vector<std::size_t>> inserts(table.blocks_.size());
     std::unordered_set<std::string> seen;
+    std::string_view lastLayer;  // entities come in runs on one layer
     ForEachEntity(Document, [&](const DxfEntity& entity, std::ptrdiff_t inside) {
         const DxfGroup groups = entity.FirstGroup();
         const std::string_view layer = detail::Value(groups, 8);
-        if (!layer.empty() && layer != "0") {
-            std::string folded = Folded(layer);
+        if (!layer.empty() && layer != "0" && layer != lastLayer) {
+            lastLayer = layer;
+            std::string folded = FoldedCase(layer);
             if (!table.layerByFolded_.count(folded) && seen.insert(folded).second)
                 table.missingLayers_.emplace_back(layer);
         }
@@ -205,7 +200,7 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
         }
     });
     for (const std::string& layer : table.missingLayers_)
-        table.layerByFolded_.emplace(Folded(layer), layer);
+        table.layerByFolded_.emplace(FoldedCase(layer), layer);
     table.component_ = Components(inserts);
 
     // Include order: every block after the blocks it inserts (a depth-first

@@ -514,6 +514,22 @@ bool IsIdentifierChar(char c) {
 
 }  // namespace
 
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string FoldedCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldCase(c);
+    return folded;
+}
+
+std::size_t FindFoldedCase(std::string_view text, std::string_view word) {
+    if (word.empty() || word.size() > text.size()) return std::string_view::npos;
+    auto equal = [](char a, char b) { return FoldCase(a) == FoldCase(b); };
+    auto found = std::search(text.begin(), text.end(), word.begin(), word.end(), equal);
+    return found == text.end() ? std::string_view::npos
+                               : static_cast<std::size_t>(found - text.begin());
+}
+
 bool IsPovKeyword(std::string_view word) {
     return std::binary_search(kKeywords.begin(), kKeywords.end(), word);
 }

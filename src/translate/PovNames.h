@@ -15,6 +15,13 @@ bool IsPovIdentifierChar(char c);
 // An ASCII letter or "_" first, then letters, digits and "_", and no keyword.
 bool IsValidPovIdentifier(std::string_view name);
 
+// ASCII letters in lower case, every other byte as it is: DXF names match
+// without regard to letter case.
+char FoldCase(char c);
+std::string FoldedCase(std::string_view name);
+// Where `word` first stands in `text`, letter case ignored; npos when not.
+std::size_t FindFoldedCase(std::string_view text, std::string_view word);
+
 // A valid identifier comes back byte for byte. Otherwise every byte that is
 // not an ASCII letter, digit or "_" becomes "_", a leading digit gets "_" in
 // front and a keyword gets "_" appended. The empty name stays empty where a

@@ -49,8 +49,7 @@ public:
     std::int32_t consumed = 0;
 
     std::string_view Find(std::int16_t code, std::int32_t skip) {
-        std::int32_t position = 0;
-        return FindGroup(chain_, code, skip, position);
+        return Value(chain_, code, skip);
     }
     std::string_view FindMoving(std::int16_t code, std::int32_t skip) {
         return FindGroup(chain_, code, skip, consumed);

@@ -21,12 +21,6 @@ inline std::string_view Value(const DxfGroup& chain, std::int16_t code, std::int
     return FindGroup(chain, code, skip, position);
 }
 
-// The same, also moving `position` to where the pair was found (0 when not).
-inline std::string_view ValueAt(const DxfGroup& chain, std::int16_t code, std::int32_t skip,
-                                std::int32_t& position) {
-    return FindGroup(chain, code, skip, position);
-}
-
 // A point of the drawing written as POV-Ray reads it: x, z, y, so the
 // drawing's height axis becomes POV-Ray's y axis.
 inline void AppendXzy(std::string& out, std::string_view x, std::string_view y,

@@ -103,7 +103,7 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
         std::string why;
         choice = Dialog.ChooseCamera(lists, why);
         if (!choice) {
-            Failure = "Final POV file: " + why;
+            Failure = why.empty() ? "no camera was chosen" : why;
             return 0;
         }
         if (choice->camera < lists.cameras.size())
