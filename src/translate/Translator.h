@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "camera/CameraStore.h"
+#include "translate/CameraStore.h"
 #include "reader/DxfDocument.h"
 #include "translate/NameTable.h"
 #include "translate/Warnings.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/ShellPaths.h"
+#include "files/ShellPaths.h"
 #include "writers/PovraySettings.h"
-#include "writers/TextLines.h"
+#include "files/TextLines.h"
 
 namespace vantorel {
 namespace {

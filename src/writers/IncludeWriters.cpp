@@ -3,7 +3,7 @@
 #include "reader/ValueText.h"
 #include "translate/PovNames.h"
 #include "writers/Colors.h"
-#include "writers/OutputFile.h"
+#include "files/OutputFile.h"
 #include "writers/Writers.h"
 
 namespace vantorel {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/ShellPaths.h"
-#include "writers/TextLines.h"
+#include "files/ShellPaths.h"
+#include "files/TextLines.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

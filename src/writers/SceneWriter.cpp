@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ShellPaths.h"
+#include "files/ShellPaths.h"
 #include "reader/ValueText.h"
 #include "translate/PovNames.h"
-#include "writers/OutputFile.h"
-#include "writers/TextLines.h"
+#include "files/OutputFile.h"
+#include "files/TextLines.h"
 #include "writers/Writers.h"
 
 namespace vantorel {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Convert.h"
+#include "convert/Convert.h"
 #include "reader/DxfDocument.h"
 #include "translate/NameTable.h"
 #include "translate/Translator.h"

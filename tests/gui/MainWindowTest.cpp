@@ -19,9 +19,9 @@
 #include <deque>
 
 #include "ModalAnswer.h"
-#include "app/FileDialogs.h"
-#include "app/MainWindow.h"
-#include "camera/SelectDialog.h"
+#include "gui/FileDialogs.h"
+#include "gui/MainWindow.h"
+#include "gui/SelectDialog.h"
 
 using vantorel::FileDialogs;
 using vantorel::frmMain;

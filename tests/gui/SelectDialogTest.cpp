@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "ModalAnswer.h"
-#include "camera/SelectDialog.h"
+#include "gui/SelectDialog.h"
 
 using vantorel::CameraChoice;
 using vantorel::CameraLists;

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/FileDialogs.h"
-#include "app/ShellPaths.h"
-#include "app/TwipsLayout.h"
-#include "camera/SelectDialog.h"
+#include "gui/FileDialogs.h"
+#include "files/ShellPaths.h"
+#include "gui/TwipsLayout.h"
+#include "gui/SelectDialog.h"
 #include "reader/ReadCode.h"
 
 // The icons live in a resource file of a static library, whose registration

@@ -1,4 +1,4 @@
-#include "app/ShellPaths.h"
+#include "files/ShellPaths.h"
 
 #include <filesystem>
 #include <system_error>

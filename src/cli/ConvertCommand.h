@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/Convert.h"
+#include "convert/Convert.h"
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include "writers/TextLines.h"
+#include "files/TextLines.h"
 
 #include <filesystem>
 #include <fstream>

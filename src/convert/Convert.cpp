@@ -1,15 +1,15 @@
-#include "app/Convert.h"
+#include "convert/Convert.h"
 
 #include <algorithm>
 
-#include "app/ShellPaths.h"
+#include "files/ShellPaths.h"
 #include "translate/NameTable.h"
 #include "translate/Translator.h"
 #include "writers/CustomHeader.h"
-#include "writers/OutputFile.h"
+#include "files/OutputFile.h"
 #include "writers/PovraySettings.h"
 #include "writers/ReadPathMacro.h"
-#include "writers/TextLines.h"
+#include "files/TextLines.h"
 #include "writers/Writers.h"
 
 namespace vantorel {

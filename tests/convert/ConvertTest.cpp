@@ -7,7 +7,7 @@
 #include <clocale>
 #include <locale>
 
-#include "app/Convert.h"
+#include "convert/Convert.h"
 #include "support/DrawingText.h"
 #include "support/TempFolder.h"
 #include "support/TextDiff.h"

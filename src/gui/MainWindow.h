@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/Convert.h"
-#include "camera/CameraStore.h"
+#include "convert/Convert.h"
+#include "translate/CameraStore.h"
 #include "reader/DxfDocument.h"
 
 class QCheckBox;

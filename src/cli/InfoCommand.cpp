@@ -1,4 +1,4 @@
-#include "app/InfoCommand.h"
+#include "cli/InfoCommand.h"
 
 #include <algorithm>
 #include <map>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/CameraStore.h"
+#include "translate/CameraStore.h"
 #include "reader/DxfDocument.h"
 #include "translate/Warnings.h"
 

@@ -1,4 +1,4 @@
-#include "writers/OutputFile.h"
+#include "files/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ShellPaths.h"
+#include "files/ShellPaths.h"
 
 namespace vantorel {
 namespace {

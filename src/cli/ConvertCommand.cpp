@@ -1,10 +1,10 @@
-#include "app/ConvertCommand.h"
+#include "cli/ConvertCommand.h"
 
 #include <filesystem>
 #include <ostream>
 
-#include "app/InfoCommand.h"
-#include "app/ShellPaths.h"
+#include "cli/InfoCommand.h"
+#include "files/ShellPaths.h"
 
 namespace vantorel {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/ShellPaths.h"
+#include "files/ShellPaths.h"
 
 namespace vantorel {
 namespace {

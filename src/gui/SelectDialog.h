@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Convert.h"
+#include "convert/Convert.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "camera/SelectDialog.h"
+#include "gui/SelectDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/TwipsLayout.h"
+#include "gui/TwipsLayout.h"
 #include "reader/ValueText.h"
 
 namespace vantorel {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/InfoCommand.h"
+#include "cli/InfoCommand.h"
 #include "support/Corpus.h"
 
 namespace vantorel {

@@ -7,11 +7,11 @@
 #include <iostream>
 #include <string>
 
-#include "app/ConvertCommand.h"
-#include "app/InfoCommand.h"
+#include "cli/ConvertCommand.h"
+#include "cli/InfoCommand.h"
 
 #ifdef VANTOREL_WINDOW
-#include "app/GuiApp.h"
+#include "gui/GuiApp.h"
 #endif
 
 namespace {

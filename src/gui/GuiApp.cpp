@@ -1,12 +1,12 @@
-#include "app/GuiApp.h"
+#include "gui/GuiApp.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <cstdlib>
 #include <iostream>
 
-#include "app/FileDialogs.h"
-#include "app/MainWindow.h"
+#include "gui/FileDialogs.h"
+#include "gui/MainWindow.h"
 
 namespace vantorel {
 namespace {

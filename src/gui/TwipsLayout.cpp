@@ -1,4 +1,4 @@
-#include "app/TwipsLayout.h"
+#include "gui/TwipsLayout.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
