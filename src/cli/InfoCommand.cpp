@@ -25,11 +25,6 @@ std::string Plural(long count, std::string_view one, std::string_view many) {
 
 }  // namespace
 
-std::string ReadStatusText(std::int32_t entityCount, std::int16_t returnCode) {
-    return std::to_string(entityCount) + " entities read (return code " +
-           std::to_string(returnCode) + ")";
-}
-
 std::string DescribeDrawing(const DxfDocument& document) {
     std::string text;
     std::string_view version = document.Version();

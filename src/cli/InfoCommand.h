@@ -6,12 +6,10 @@
 #include <iosfwd>
 #include <string>
 
+#include "convert/Convert.h"
 #include "reader/DxfDocument.h"
 
 namespace vantorel {
-
-// The status line after a read: "152 entities read (return code 0)".
-std::string ReadStatusText(std::int32_t entityCount, std::int16_t returnCode);
 
 // The DXF version, the numbers of layers and blocks, and the entities of the
 // ENTITIES section by type, one item a line.

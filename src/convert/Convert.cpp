@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "files/OutputFile.h"
 #include "files/ShellPaths.h"
+#include "files/TextLines.h"
 #include "translate/NameTable.h"
 #include "translate/Translator.h"
 #include "writers/CustomHeader.h"
-#include "files/OutputFile.h"
 #include "writers/PovraySettings.h"
 #include "writers/ReadPathMacro.h"
-#include "files/TextLines.h"
 #include "writers/Writers.h"
 
 namespace vantorel {
@@ -64,6 +64,11 @@ void WarnMissingIncludes(const OutputNames& names, const NameTable& table,
 }
 
 }  // namespace
+
+std::string ReadStatusText(std::int32_t EntityCount, std::int16_t ReturnCode) {
+    return std::to_string(EntityCount) + " entities read (return code " +
+           std::to_string(ReturnCode) + ")";
+}
 
 ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequest& Request,
                                ProgramState& State, CameraDialog& Dialog,

@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "gui/FileDialogs.h"
 #include "files/ShellPaths.h"
-#include "gui/TwipsLayout.h"
+#include "gui/FileDialogs.h"
 #include "gui/SelectDialog.h"
+#include "gui/TwipsLayout.h"
 #include "reader/ReadCode.h"
 
 // The icons live in a resource file of a static library, whose registration
@@ -216,9 +216,7 @@ void frmMain::ReadDrawing(const std::string& Path) {
     QApplication::restoreOverrideCursor();
     drawingRead_ = code != kReadCannotOpen && code != kReadNotDxf;
 
-    ShowStatus(
-        QStringLiteral("%1 entities read (return code %2)").arg(reader_->EntityCount()).arg(code),
-        details);
+    ShowStatus(QString::fromStdString(ReadStatusText(reader_->EntityCount(), code)), details);
     cmdWrite->setEnabled(true);
     cmdStart->setDefault(false);
     cmdWrite->setDefault(true);

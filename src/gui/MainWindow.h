@@ -9,8 +9,8 @@
 #include <string>
 
 #include "convert/Convert.h"
-#include "translate/CameraStore.h"
 #include "reader/DxfDocument.h"
+#include "translate/CameraStore.h"
 
 class QCheckBox;
 class QLabel;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "convert/Convert.h"
+#include "writers/ConversionOptions.h"
 
 class QCheckBox;
 class QComboBox;

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "translate/CameraStore.h"
 #include "reader/DxfDocument.h"
+#include "translate/CameraStore.h"
 #include "translate/NameTable.h"
 #include "translate/Warnings.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "files/ShellPaths.h"
-#include "writers/PovraySettings.h"
 #include "files/TextLines.h"
+#include "writers/PovraySettings.h"
 
 namespace vantorel {
 namespace {

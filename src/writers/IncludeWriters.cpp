@@ -1,9 +1,9 @@
 // The textures, block and objects include files.
 
+#include "files/OutputFile.h"
 #include "reader/ValueText.h"
 #include "translate/PovNames.h"
 #include "writers/Colors.h"
-#include "files/OutputFile.h"
 #include "writers/Writers.h"
 
 namespace vantorel {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/OutputFile.h"
 #include "files/ShellPaths.h"
+#include "files/TextLines.h"
 #include "reader/ValueText.h"
 #include "translate/PovNames.h"
-#include "files/OutputFile.h"
-#include "files/TextLines.h"
 #include "writers/Writers.h"
 
 namespace vantorel {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/Convert.h"
 #include "reader/DxfDocument.h"
 #include "translate/NameTable.h"
 #include "translate/Translator.h"
+#include "writers/ConversionOptions.h"
 
 namespace vantorel {
 

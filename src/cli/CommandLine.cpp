@@ -1,5 +1,4 @@
-// The one executable: with a subcommand it works headless and never needs a
-// display; without one it opens the main window.
+#include "cli/CommandLine.h"
 
 #include <unistd.h>
 
@@ -10,15 +9,12 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 
-#ifdef VANTOREL_WINDOW
-#include "gui/GuiApp.h"
-#endif
-
+namespace vantorel {
 namespace {
 
-void AddConvertOptions(CLI::App& convert, vantorel::ConvertArguments& args, std::string& angle) {
-    vantorel::ConversionOptions& o = args.options;
-    vantorel::CameraChoice& c = args.camera;
+void AddConvertOptions(CLI::App& convert, ConvertArguments& args, std::string& angle) {
+    ConversionOptions& o = args.options;
+    CameraChoice& c = args.camera;
     convert.add_option("DRAWING", args.drawing, "The DXF file to convert")->required();
     convert.add_option("SCENE", args.scene, "The scene file to write (its folder gets the others)")
         ->required();
@@ -46,7 +42,7 @@ void AddConvertOptions(CLI::App& convert, vantorel::ConvertArguments& args, std:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv, const WindowStarter& StartWindow) {
     CLI::App app{"Vantorel turns DXF drawings into POV-Ray scene files.", "vantorel"};
     app.set_version_flag("--version", std::string("vantorel ") + VANTOREL_VERSION);
     app.require_subcommand(0, 1);
@@ -55,7 +51,7 @@ int main(int argc, char** argv) {
     CLI::App* info = app.add_subcommand("info", "Read a DXF drawing and say what it holds");
     info->add_option("DRAWING", drawing, "The DXF file, ASCII or binary")->required();
 
-    vantorel::ConvertArguments convertArgs;
+    ConvertArguments convertArgs;
     std::string angle;
     CLI::App* convert =
         app.add_subcommand("convert", "Convert a DXF drawing into POV-Ray scene files");
@@ -68,18 +64,17 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
 
-    if (*info) return vantorel::RunInfoCommand(drawing, std::cout, std::cerr);
+    if (*info) return RunInfoCommand(drawing, std::cout, std::cerr);
     if (*convert) {
         if (convert->count("--angle")) {
             convertArgs.camera.ignoreAngle = false;
             convertArgs.camera.angle = angle;
         }
-        return vantorel::RunConvertCommand(convertArgs, std::cout, std::cerr, isatty(2) != 0);
+        return RunConvertCommand(convertArgs, std::cout, std::cerr, isatty(2) != 0);
     }
-#ifdef VANTOREL_WINDOW
-    return vantorel::RunWindow(argc, argv);
-#else
+    if (StartWindow) return StartWindow(argc, argv);
     std::cout << app.help();
     return 0;
-#endif
 }
+
+}  // namespace vantorel

@@ -1,0 +1,59 @@
+#pragma once
+// What a conversion is asked to do, as the writers read it: the main
+// window's check boxes, and the camera dialog the scene writer asks when
+// there is a camera to choose.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+
+// The six check boxes of the main window, with their initial states.
+struct ConversionOptions {
+    bool chkTextures = true;
+    bool chkBlocks = true;
+    bool chkLayers = true;  // handed to the objects writer; changes nothing
+    bool chkNoPOV = false;
+    bool chkHeader = false;
+    bool chkMegaPOV = false;
+};
+
+// What the camera dialog offers: the camera and target points (x, z, y as
+// number text) followed by the "*.path" files of the scene's folder.
+struct CameraLists {
+    std::vector<std::string> cameras;
+    std::vector<std::string> targets;
+    std::size_t cameraPoints = 0;  // entries before this position are points
+    std::size_t targetPoints = 0;
+};
+
+// The dialog's state when it closes, with its initial values.
+struct CameraChoice {
+    std::size_t camera = 0;  // chosen positions in the two lists, from 0
+    std::size_t target = 0;
+    std::string cameraText, targetText;  // the chosen entries' texts
+    std::string type = "perspective";
+    std::string cylinderType = "1";
+    bool ignoreAngle = true;
+    std::string angle = "66";
+    std::string right = "4/3*x";
+    std::string up = "y";
+    bool blur = false;
+    std::string aperture = "0.1";
+    std::string focalPoint = "<0, 0, 0>";
+};
+
+// Asked by the scene writer when there is a camera to choose. The window
+// shows its modal dialog; the command line answers from its flags; tests
+// answer with fixed choices. No answer (with a reason in `Error`) fails the
+// scene file.
+class CameraDialog {
+public:
+    virtual ~CameraDialog() = default;
+    virtual std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists,
+                                                     std::string& Error) = 0;
+};
+
+}  // namespace vantorel
