@@ -25,6 +25,14 @@ void AddConvertOptions(CLI::App& convert, ConvertArguments& args, std::string& a
     convert.add_flag("--no-pov", o.chkNoPOV, "Do not write the scene file");
     convert.add_flag("--header", o.chkHeader, "Include the custom header pov.h");
     convert.add_flag("--megapov", o.chkMegaPOV, "Write MegaPOV syntax");
+    convert.add_flag("--place-inserts", o.chkPlaceInserts,
+                     "Place inserted blocks where the drawing puts them");
+    convert.add_flag("--all-geometry", o.chkAllGeometry,
+                     "Convert all 3D geometry, in the entities' own colours");
+    convert.add_flag("--frame", o.chkFrame, "Add a camera and lights when the drawing has none");
+    convert.add_flag_callback(
+        "--complete", [&o] { o.chkPlaceInserts = o.chkAllGeometry = o.chkFrame = true; },
+        "All three above: the way to convert a drawing made in another program");
     convert.add_option("--povray-ini", args.povrayIni, "POV-Ray settings file for library folders");
     convert.add_option("--camera", c.camera, "Camera list position, from 0")->default_val(0);
     convert.add_option("--target", c.target, "Target list position, from 0")->default_val(0);

@@ -93,6 +93,8 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     const NameTable table = NameTable::Build(Document, names.sceneName, result.warnings);
     TranslateContext context;
     context.MegaPov = options.chkMegaPOV;
+    context.PlaceInserts = options.chkPlaceInserts;
+    context.AllGeometry = options.chkAllGeometry;
     context.CustomHeader = header;
     context.State = &State;
     context.Names = &table;

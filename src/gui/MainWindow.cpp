@@ -134,6 +134,9 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     chkNoPOV = MakeOption(this, "chkNoPOV", "&Do not write POV file", false);
     chkHeader = MakeOption(this, "chkHeader", "&Include custom header", false);
     chkMegaPOV = MakeOption(this, "chkMegaPOV", "Use &MegaPOV syntax", false);
+    chkPlaceInserts = MakeOption(this, "chkPlaceInserts", "Place inserted bloc&ks", false);
+    chkAllGeometry = MakeOption(this, "chkAllGeometry", "Convert &all 3D geometry", false);
+    chkFrame = MakeOption(this, "chkFrame", "Add camera and &lights", false);
     lblStatus = new QLabel(QString::fromLatin1(kWidestStatus), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -157,9 +160,12 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     layout.Place(chkNoPOV, 1440, 720, 1815, 195);
     layout.Place(chkHeader, 1440, 960, 1935, 195);
     layout.Place(chkMegaPOV, 1440, 1200, 1935, 195);
-    layout.Place(lblStatus, 0, 1560, 3375, 255);
-    layout.Place(pbReading, 0, 1560, 3375, 255);
-    layout.Apply(3390, 1845);
+    layout.Place(chkPlaceInserts, 1440, 1440, 1935, 195);
+    layout.Place(chkAllGeometry, 1440, 1680, 1935, 195);
+    layout.Place(chkFrame, 1440, 1920, 1935, 195);
+    layout.Place(lblStatus, 0, 2280, 3375, 255);
+    layout.Place(pbReading, 0, 2280, 3375, 255);
+    layout.Apply(3390, 2565);
     pbReading->raise();  // it lies over the status line while it is shown
 
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
@@ -239,6 +245,9 @@ void frmMain::cmdWrite_Click() {
     request.options.chkNoPOV = chkNoPOV->isChecked();
     request.options.chkHeader = chkHeader->isChecked();
     request.options.chkMegaPOV = chkMegaPOV->isChecked();
+    request.options.chkPlaceInserts = chkPlaceInserts->isChecked();
+    request.options.chkAllGeometry = chkAllGeometry->isChecked();
+    request.options.chkFrame = chkFrame->isChecked();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

@@ -67,6 +67,9 @@ private:
     QCheckBox* chkNoPOV;
     QCheckBox* chkHeader;
     QCheckBox* chkMegaPOV;
+    QCheckBox* chkPlaceInserts;
+    QCheckBox* chkAllGeometry;
+    QCheckBox* chkFrame;
     QLabel* lblStatus;
     QProgressBar* pbReading;
 };

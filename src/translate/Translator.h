@@ -13,6 +13,7 @@
 
 #include "reader/DxfDocument.h"
 #include "translate/CameraStore.h"
+#include "translate/Geometry.h"
 #include "translate/NameTable.h"
 #include "translate/Warnings.h"
 
@@ -23,6 +24,14 @@ namespace vantorel {
 // name table, and where it reports entities it had to leave out.
 struct TranslateContext {
     bool MegaPov = false;
+    bool PlaceInserts = false;  // inserts get their placement, polylines their object axes
+    bool AllGeometry = false;   // polyface meshes, MESH, thick entities, entity colours
+    // When set, every point written is added here, in the drawing's axes
+    // and in the coordinates of the block being written.
+    Extent* Written = nullptr;
+    void AddToExtent(Vec3 Point) {
+        if (Written) Written->Add(Point);
+    }
     // The custom header the layer lookups search; empty when this
     // conversion does not include the header.
     std::string_view CustomHeader;

@@ -18,6 +18,11 @@ struct ConversionOptions {
     bool chkNoPOV = false;
     bool chkHeader = false;
     bool chkMegaPOV = false;
+    // Beyond the six: for drawings made in other programs. Off, the output
+    // is what it always was.
+    bool chkPlaceInserts = false;  // inserts at their position, scale, rotation
+    bool chkAllGeometry = false;   // the 3D geometry CAD programs write, in its colours
+    bool chkFrame = false;         // a camera and lights when the drawing has none
 };
 
 // What the camera dialog offers: the camera and target points (x, z, y as

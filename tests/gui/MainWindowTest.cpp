@@ -179,9 +179,12 @@ void MainWindowTest::firstState() {
         {"chkNoPOV", "&Do not write POV file", true, false, {1440, 720, 1815, 195}},
         {"chkHeader", "&Include custom header", true, false, {1440, 960, 1935, 195}},
         {"chkMegaPOV", "Use &MegaPOV syntax", true, false, {1440, 1200, 1935, 195}},
+        {"chkPlaceInserts", "Place inserted bloc&ks", true, false, {1440, 1440, 1935, 195}},
+        {"chkAllGeometry", "Convert &all 3D geometry", true, false, {1440, 1680, 1935, 195}},
+        {"chkFrame", "Add camera and &lights", true, false, {1440, 1920, 1935, 195}},
     };
     // The window is 3390 twips wide; every place scales by the same factor.
-    const double perTwipX = window.width() / 3390.0, perTwipY = window.height() / 1845.0;
+    const double perTwipX = window.width() / 3390.0, perTwipY = window.height() / 2565.0;
     const auto near = [](int pixels, double expected) {
         return std::abs(pixels - expected) <= 1.0;
     };
@@ -203,7 +206,7 @@ void MainWindowTest::firstState() {
     }
     QCOMPARE(Child<QProgressBar>(window, "pbReading")->geometry(),
              Child<QLabel>(window, "lblStatus")->geometry());
-    QVERIFY(near(Child<QLabel>(window, "lblStatus")->y(), 1560 * perTwipY));
+    QVERIFY(near(Child<QLabel>(window, "lblStatus")->y(), 2280 * perTwipY));
     QVERIFY(std::abs(perTwipX - perTwipY * window.logicalDpiX() / window.logicalDpiY()) < 0.01);
 
     auto* start = Child<QPushButton>(window, "cmdStart");
