@@ -119,7 +119,7 @@ void AppendFace(std::string& out, const DxfGroup& groups, int indent) {
     out += kLineBreak;
 }
 
-const char* AppendInsert(std::string& out, const TranslateContext& context, const DxfGroup& groups,
+const char* AppendInsert(std::string& out, TranslateContext& context, const DxfGroup& groups,
                          int indent) {
     const std::string_view block = Value(groups, 2);
     Blanks(out, indent);
@@ -133,6 +133,7 @@ const char* AppendInsert(std::string& out, const TranslateContext& context, cons
         out += PovIdentifier(block);
     }
     out += kLineBreak;
+    if (context.InsertPlaced) context.InsertPlaced(block, Placement{});
     return nullptr;
 }
 

@@ -32,6 +32,10 @@ struct TranslateContext {
     void AddToExtent(Vec3 Point) {
         if (Written) Written->Add(Point);
     }
+    // Called for every object that places a block, with the placement it
+    // writes (the identity when inserts are not placed), so the extent can
+    // take in the block's contents.
+    std::function<void(std::string_view Block, const Placement& Where)> InsertPlaced;
     // The custom header the layer lookups search; empty when this
     // conversion does not include the header.
     std::string_view CustomHeader;
