@@ -6,6 +6,7 @@
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
 #include "translate/NameTable.h"
+#include "translate/SceneIdentifiers.h"
 #include "translate/Translator.h"
 #include "writers/CustomHeader.h"
 #include "writers/PovraySettings.h"
@@ -63,6 +64,31 @@ void WarnMissingIncludes(const OutputNames& names, const NameTable& table,
                 warnings.Warn(kMissing, table.Blocks()[at].fileName);
 }
 
+// What the scene's files declare, beside what the translator named: every
+// identifier must be declared once, and as what it is named for. Files
+// this conversion does not write are taken to declare what it would have
+// written (a missing one is reported apart).
+std::vector<std::string> SceneProblems(const OutputNames& names, const DxfDocument& document,
+                                       const NameTable& table, const ConversionOptions& options,
+                                       std::string_view header, SceneIdentifiers& identifiers) {
+    using Kind = SceneIdentifiers::Kind;
+    for (const LayerDeclaration& layer :
+         TextureDeclarations(document.FirstLayer(), options.chkMegaPOV, table))
+        identifiers.Declare(layer.identifier, layer.material ? Kind::Material : Kind::Texture,
+                            "layer " + layer.layer);
+    // The scene includes the header only when pov.h is in its folder.
+    if (options.chkHeader && IsFile(names.folder + "pov.h"))
+        for (const auto& [id, what] : DeclaredInPovText(header))
+            identifiers.Provide(id, "the custom header");
+    for (std::string_view id : PathMacroIdentifiers()) identifiers.Provide(id, "the path macro");
+    for (std::size_t at : table.IncludeOrder())
+        identifiers.Declare(table.Blocks()[at].identifier, Kind::Object,
+                            "block " + table.Blocks()[at].name);
+    identifiers.Declare(table.SceneIdentifier(), Kind::Object, "the scene");
+    identifiers.Use(table.SceneIdentifier(), Kind::Object, "the scene file");
+    return identifiers.Problems();
+}
+
 }  // namespace
 
 std::string ReadStatusText(std::int32_t EntityCount, std::int16_t ReturnCode) {
@@ -90,7 +116,9 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     const std::string_view header =
         options.chkHeader ? std::string_view(State.strCustomHeader) : std::string_view();
 
-    const NameTable table = NameTable::Build(Document, names.sceneName, result.warnings);
+    const NameTable table =
+        NameTable::Build(Document, names.sceneName, result.warnings, header, options.chkMegaPOV);
+    SceneIdentifiers identifiers;
     TranslateContext context;
     context.MegaPov = options.chkMegaPOV;
     context.PlaceInserts = options.chkPlaceInserts;
@@ -99,6 +127,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.State = &State;
     context.Names = &table;
     context.Warnings = &result.warnings;
+    context.Identifiers = &identifiers;
 
     EntityProgress progress;
     progress.report = Progress;
@@ -111,7 +140,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     std::string failure;
     if (options.chkTextures) {
         const int code =
-            WriteTextures(names, Document.FirstLayer(), options.chkMegaPOV, header, table, failure);
+            WriteTextures(names, Document.FirstLayer(), options.chkMegaPOV, table, failure);
         Record(result, "Textures", code, failure);
     }
     if (options.chkBlocks) {
@@ -127,7 +156,16 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     Record(result, "Objects", code, failure);
     if (!options.chkNoPOV) {
         failure.clear();
-        code = WriteScene(names, table, options, State, Dialog, failure);
+        const std::vector<std::string> problems =
+            SceneProblems(names, Document, table, options, header, identifiers);
+        if (problems.empty()) {
+            code = WriteScene(names, table, options, State, Dialog, failure);
+        } else {
+            // A scene POV-Ray stops on is no success: say why instead.
+            failure = "not written, POV-Ray could not parse it: ";
+            for (std::size_t k = 0; k < problems.size(); ++k)
+                failure += (k ? "; " : "") + problems[k];
+        }
         Record(result, "Final POV file", code, failure);
         ProvidePathMacro(names, LibraryFolders(settings), result);
         WarnMissingIncludes(names, table, options, result.warnings);

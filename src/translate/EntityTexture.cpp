@@ -22,11 +22,18 @@ const TranslateContext::LayerClause& ClauseFor(TranslateContext& context, std::s
         const std::string_view spelled =
             context.Names ? context.Names->LayerSpelling(layer) : layer;
         TranslateContext::LayerClause clause;
-        clause.identifier = PovIdentifier(spelled);
+        clause.identifier = context.Names && !spelled.empty()
+                                ? context.Names->LayerIdentifier(spelled)
+                                : PovIdentifier(spelled);
         FindHeaderTexture(context.CustomHeader, clause.identifier);
         clause.material =
             context.MegaPov && FindFoldedCase(clause.identifier, "glass") != std::string_view::npos;
         clause.none = !clause.material && spelled == "0";
+        if (context.Identifiers && !clause.none && !clause.identifier.empty())
+            context.Identifiers->Use(clause.identifier,
+                                     clause.material ? SceneIdentifiers::Kind::Material
+                                                     : SceneIdentifiers::Kind::Texture,
+                                     "layer ", spelled);
         found = context.clauseCache.emplace(std::string(layer), std::move(clause)).first;
     }
     context.lastLayer.assign(layer);

@@ -14,6 +14,9 @@ bool PrintableAscii(std::string_view name) {
                        [](char c) { return c >= 0x20 && c < 0x7F && c != '"'; });
 }
 
+// The longest file name the usual file systems hold, in bytes.
+constexpr std::size_t kLongestFileName = 255;
+
 bool ReservedOnWindows(std::string_view name) {
     std::string stem = FoldedCase(name.substr(0, name.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
@@ -94,7 +97,7 @@ std::vector<std::size_t> Components(const std::vector<std::vector<std::size_t>>&
 }  // namespace
 
 std::string SceneFileStem(std::string_view SceneName) {
-    return PrintableAscii(SceneName) ? std::string(SceneName) : PovIdentifier(SceneName, true);
+    return PrintableAscii(SceneName) ? std::string(SceneName) : AsciiFileStem(SceneName);
 }
 
 std::ptrdiff_t NameTable::FindBlock(std::string_view name) const {
@@ -140,7 +143,8 @@ void ForEachEntity(const DxfDocument& document, Visit visit) {
 }  // namespace
 
 NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneName,
-                           ConversionWarnings& Warnings) {
+                           ConversionWarnings& Warnings, std::string_view CustomHeader,
+                           bool MegaPov) {
     NameTable table;
     for (DxfLayer layer = Document.FirstLayer(); layer; layer = layer.NextLayer()) {
         table.layerByFolded_.emplace(FoldedCase(layer.Name()), std::string(layer.Name()));
@@ -156,14 +160,14 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
     for (DxfBlock block = Document.FirstBlock(); block; block = block.NextBlock()) {
         BlockName entry;
         entry.name = std::string(block.Name());
-        entry.identifier = PovIdentifier(entry.name, true);
         if (const char* problem = FileNameProblem(entry.name)) {
             entry.whyNoFile = problem;
         } else {
             std::string file =
-                (PrintableAscii(entry.name) ? entry.name : PovIdentifier(entry.name, true)) +
-                ".inc";
-            if (files.count(FoldedCase(file))) {
+                (PrintableAscii(entry.name) ? entry.name : AsciiFileStem(entry.name)) + ".inc";
+            if (file.size() > kLongestFileName) {
+                entry.whyNoFile = "blocks whose file name would be too long get no file";
+            } else if (files.count(FoldedCase(file))) {
                 entry.whyNoFile = reserved.count(FoldedCase(file))
                                       ? "blocks whose file would be one the scene includes for "
                                         "itself get no file"
@@ -226,22 +230,7 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
         }
     }
 
-    // Names that meet in one identifier declare it twice.
-    std::unordered_map<std::string, std::string> declared;
-    auto declare = [&](std::string_view name, bool block) {
-        std::string id = PovIdentifier(name, true);
-        auto [found, fresh] = declared.emplace(id, std::string(name));
-        if (!fresh && found->second != name)
-            Warnings.Warn(block ? "names that meet in one identifier (a layer or block and a block)"
-                                : "names that meet in one identifier",
-                          found->second + " and " + std::string(name));
-    };
-    for (DxfLayer layer = Document.FirstLayer(); layer; layer = layer.NextLayer())
-        if (layer.Name() != "0") declare(layer.Name(), false);
-    for (const std::string& layer : table.missingLayers_) declare(layer, false);
-    for (const BlockName& block : table.blocks_)
-        if (!block.fileName.empty()) declare(block.name, true);
-    declare(SceneName, false);
+    table.AssignIdentifiers(Document, SceneName, CustomHeader, MegaPov, Warnings);
     return table;
 }
 

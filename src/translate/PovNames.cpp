@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace vantorel {
 namespace {
@@ -542,15 +543,64 @@ bool IsValidPovIdentifier(std::string_view name) {
     return !IsPovKeyword(name);
 }
 
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// FNV-1a: a fixed hash, so a shortened identifier is the same on every run.
+std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
 std::string PovIdentifier(std::string_view name, bool declared) {
-    if (IsValidPovIdentifier(name)) return std::string(name);
+    if (IsValidPovIdentifier(name) && name.size() <= kMaxPovIdentifier) return std::string(name);
     if (name.empty()) return declared ? "_" : "";
     std::string id;
-    id.reserve(name.size() + 2);
+    id.reserve(name.size() * 2 + 2);
     if (name[0] >= '0' && name[0] <= '9') id.push_back('_');
-    for (char c : name) id.push_back(IsIdentifierChar(c) ? c : '_');
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (byte < 0x80) {
+            id.push_back(IsIdentifierChar(name[at]) ? name[at] : '_');
+            continue;
+        }
+        // Letters of other scripts keep names apart: their bytes in hex.
+        id.push_back('_');
+        for (; at < name.size() && static_cast<unsigned char>(name[at]) >= 0x80; ++at) {
+            id.push_back(kHexDigits[static_cast<unsigned char>(name[at]) >> 4]);
+            id.push_back(kHexDigits[static_cast<unsigned char>(name[at]) & 0xF]);
+        }
+        id.push_back('_');
+        --at;
+    }
     if (IsPovKeyword(id)) id.push_back('_');
+    if (id.size() > kMaxPovIdentifier) {
+        // POV-Ray reads no longer identifier; the hash keeps long names apart.
+        id.resize(kMaxPovIdentifier - 17);
+        id.push_back('_');
+        std::uint64_t hash = NameHash(name);
+        for (int shift = 60; shift >= 0; shift -= 4)
+            id.push_back(kHexDigits[(hash >> shift) & 0xF]);
+    }
     return id;
+}
+
+std::string AsciiFileStem(std::string_view name) {
+    if (IsValidPovIdentifier(name)) return std::string(name);
+    if (name.empty()) return "_";
+    std::string stem;
+    stem.reserve(name.size() + 2);
+    if (name[0] >= '0' && name[0] <= '9') stem.push_back('_');
+    for (char c : name) stem.push_back(IsIdentifierChar(c) ? c : '_');
+    if (IsPovKeyword(stem)) stem.push_back('_');
+    return stem;
 }
 
 }  // namespace vantorel

@@ -5,6 +5,7 @@
 // name the output uses as an identifier goes through PovIdentifier so that
 // the textures, block, objects and scene files always agree.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,21 @@ std::string FoldedCase(std::string_view name);
 // Where `word` first stands in `text`, letter case ignored; npos when not.
 std::size_t FindFoldedCase(std::string_view text, std::string_view word);
 
-// A valid identifier comes back byte for byte. Otherwise every byte that is
-// not an ASCII letter, digit or "_" becomes "_", a leading digit gets "_" in
-// front and a keyword gets "_" appended. The empty name stays empty where a
-// clause names it and becomes "_" where it is declared.
+// POV-Ray reads identifiers of at most this many characters.
+inline constexpr std::size_t kMaxPovIdentifier = 255;
+
+// A valid identifier comes back byte for byte. Otherwise every ASCII byte
+// that is not a letter, digit or "_" becomes "_", every run of bytes beyond
+// ASCII becomes its bytes in hex between "_" (Küche: K_C3BC_che), a leading
+// digit gets "_" in front and a keyword gets "_" appended; a result longer
+// than POV-Ray reads is cut and ends in a hash of the name. The empty name
+// stays empty where a clause names it and becomes "_" where it is declared.
 std::string PovIdentifier(std::string_view name, bool declared = false);
+
+// The ASCII stem of a file POV-Ray can include, for names that are not
+// printable ASCII: every byte that cannot stand in an identifier becomes
+// "_" (Küche: K__che), a leading digit gets "_" in front and a keyword "_"
+// after. Files keep this form so that scenes converted before find them.
+std::string AsciiFileStem(std::string_view name);
 
 }  // namespace vantorel

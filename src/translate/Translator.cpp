@@ -128,7 +128,11 @@ const char* AppendInsert(std::string& out, TranslateContext& context, const DxfG
     if (context.Names) {
         if (const char* failure = context.Names->InsertFailure(block, context.CurrentBlock))
             return failure;
-        out += context.Names->InsertIdentifier(block);
+        const std::string identifier = context.Names->InsertIdentifier(block);
+        if (context.Identifiers)
+            context.Identifiers->Use(identifier, SceneIdentifiers::Kind::Object,
+                                     "an INSERT of block ", block);
+        out += identifier;
     } else {
         out += PovIdentifier(block);
     }

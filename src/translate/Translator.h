@@ -15,6 +15,7 @@
 #include "translate/CameraStore.h"
 #include "translate/Geometry.h"
 #include "translate/NameTable.h"
+#include "translate/SceneIdentifiers.h"
 #include "translate/Warnings.h"
 
 namespace vantorel {
@@ -42,6 +43,9 @@ struct TranslateContext {
     ProgramState* State = nullptr;           // markers are appended here; none: dropped
     const NameTable* Names = nullptr;        // none: names are used as they are
     ConversionWarnings* Warnings = nullptr;  // none: skips are not reported
+    // When set, receives every identifier a clause or an object statement
+    // names, so the conversion can check that the scene declares it.
+    SceneIdentifiers* Identifiers = nullptr;
     // Position of the block being written, -1 for the drawing's entities.
     std::ptrdiff_t CurrentBlock = -1;
     // Given by a writer: called while a large mesh is written, so the text

@@ -6,7 +6,7 @@ WarningGroup& ConversionWarnings::Group(std::string_view reason, bool skipped) {
     // Few distinct reasons exist, so a linear search beats a map here.
     for (WarningGroup& group : groups_)
         if (group.skippedEntities == skipped && group.reason == reason) return group;
-    groups_.push_back(WarningGroup{std::string(reason), skipped, 0, {}});
+    groups_.push_back(WarningGroup{std::string(reason), skipped, false, 0, {}});
     return groups_.back();
 }
 
@@ -23,6 +23,13 @@ void ConversionWarnings::Warn(std::string_view reason, std::string_view example)
     ++group.count;
     if (!example.empty() && group.examples.size() < kMaxExamples)
         group.examples.emplace_back(example);
+}
+
+void ConversionWarnings::WarnEach(std::string_view reason, std::string_view example) {
+    WarningGroup& group = Group(reason, false);
+    group.allExamples = true;
+    ++group.count;
+    group.examples.emplace_back(example);
 }
 
 std::vector<std::string> ConversionWarnings::Lines() const {

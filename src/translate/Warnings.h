@@ -16,8 +16,9 @@ namespace vantorel {
 struct WarningGroup {
     std::string reason;
     bool skippedEntities = false;  // the examples are entity handles
+    bool allExamples = false;      // every example is kept, not only the first few
     std::size_t count = 0;
-    std::vector<std::string> examples;  // at most kMaxExamples
+    std::vector<std::string> examples;  // at most kMaxExamples, unless allExamples
 };
 
 class ConversionWarnings {
@@ -28,6 +29,9 @@ public:
     void Skip(std::string_view reason, std::string_view handle);
     // Anything else worth saying; `example` names what it concerns.
     void Warn(std::string_view reason, std::string_view example);
+    // The same, for what the user must be able to look up case by case
+    // (an identifier that was renamed): every example is kept.
+    void WarnEach(std::string_view reason, std::string_view example);
 
     const std::vector<WarningGroup>& Groups() const { return groups_; }
     std::size_t SkippedEntities() const { return skipped_; }

@@ -1,5 +1,7 @@
 // The textures, block and objects include files.
 
+#include <unordered_set>
+
 #include "files/OutputFile.h"
 #include "reader/ValueText.h"
 #include "translate/PovNames.h"
@@ -11,13 +13,9 @@ namespace {
 
 constexpr std::string_view kMegaPovVersion = "#version unofficial MegaPOV 0.4;";
 
-void DeclareLayer(OutputFile& file, std::string_view name, std::int16_t color, bool megaPov,
-                  std::string_view header) {
-    if (name == "0") return;
-    std::string identifier = PovIdentifier(name, true);
-    std::string headerSpelling = identifier;
-    if (FindHeaderTexture(header, headerSpelling)) return;
-    if (megaPov && name.find("GLASS") != std::string_view::npos) {
+void DeclareLayer(OutputFile& file, const LayerDeclaration& layer) {
+    const std::string& identifier = layer.identifier;
+    if (layer.material) {
         file.Line("#declare " + identifier + " = material {");
         file.Line("  texture {");
         file.Line("   pigment { color rgbf <0.8, 0.8, 1.0, 0.8> }");
@@ -28,7 +26,7 @@ void DeclareLayer(OutputFile& file, std::string_view name, std::int16_t color, b
         return;
     }
     file.Line("#declare " + identifier + " = texture {");
-    file.Line("  pigment { color rgb <" + RgbComponentsText(color) + "> }");
+    file.Line("  pigment { color rgb <" + RgbComponentsText(layer.color) + "> }");
     file.Line("}");
 }
 
@@ -56,15 +54,29 @@ private:
 
 }  // namespace
 
-std::int16_t WriteTextures(const OutputNames& Names, DxfLayer FirstLayer, bool MegaPov,
-                           std::string_view CustomHeader, const NameTable& Table,
-                           std::string& Failure) {
-    OutputFile file(Names.TexturesPath());
+std::vector<LayerDeclaration> TextureDeclarations(DxfLayer FirstLayer, bool MegaPov,
+                                                  const NameTable& Table) {
+    std::vector<LayerDeclaration> declarations;
+    std::unordered_set<std::string_view> seen;  // a broken table may hold a name twice
+    auto declare = [&](std::string_view name, std::int16_t color) {
+        if (name == "0" || !seen.insert(name).second) return;
+        if (Table.LayerLeftToHeader(name)) return;
+        LayerDeclaration layer{std::string(name), Table.LayerIdentifier(name), color, false};
+        layer.material = MegaPov && name.find("GLASS") != std::string_view::npos;
+        declarations.push_back(std::move(layer));
+    };
     for (DxfLayer layer = FirstLayer; layer; layer = layer.NextLayer())
-        DeclareLayer(file, layer.Name(), layer.Color(), MegaPov, CustomHeader);
+        declare(layer.Name(), layer.Color());
     // DXF's default colour for layers the entities use but the table lacks.
-    for (const std::string& layer : Table.MissingLayers())
-        DeclareLayer(file, layer, 7, MegaPov, CustomHeader);
+    for (const std::string& layer : Table.MissingLayers()) declare(layer, 7);
+    return declarations;
+}
+
+std::int16_t WriteTextures(const OutputNames& Names, DxfLayer FirstLayer, bool MegaPov,
+                           const NameTable& Table, std::string& Failure) {
+    OutputFile file(Names.TexturesPath());
+    for (const LayerDeclaration& layer : TextureDeclarations(FirstLayer, MegaPov, Table))
+        DeclareLayer(file, layer);
     if (!file.Commit(true)) Failure = file.Error();
     return 1;
 }
@@ -104,7 +116,10 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
     OutputFile file(Names.ObjectsPath());
     SpillInto spill(Context, file);
     if (Context.MegaPov) file.Line(kMegaPovVersion);
-    file.Line("#declare " + PovIdentifier(Names.sceneName, true) + " = union {");
+    file.Line(
+        "#declare " +
+        (Context.Names ? Context.Names->SceneIdentifier() : PovIdentifier(Names.sceneName, true)) +
+        " = union {");
     Context.CurrentBlock = -1;
     std::string& text = file.Text();
     for (DxfEntity entity = FirstEntity; entity; entity = entity.NextEntity()) {

@@ -8,7 +8,6 @@
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
 #include "reader/ValueText.h"
-#include "translate/PovNames.h"
 #include "writers/Writers.h"
 
 namespace vantorel {
@@ -127,7 +126,7 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
         file.Line("}");
     }
     if (choice) WriteCamera(file, *choice, State);
-    file.Line("object { " + PovIdentifier(Names.sceneName, true) + " }");
+    file.Line("object { " + Table.SceneIdentifier() + " }");
     if (Options.chkHeader && IsFile(Names.folder + "pov.h1")) file.Line(Include("pov.h1"));
     if (!file.Commit(false)) Failure = file.Error();
     return 0;

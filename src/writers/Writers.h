@@ -41,12 +41,24 @@ struct EntityProgress {
     }
 };
 
+// What the textures file declares for one layer.
+struct LayerDeclaration {
+    std::string layer;
+    std::string identifier;
+    std::int16_t color = 7;
+    bool material = false;  // a glass material, not a colour texture
+};
+
+// The declarations of the textures file, in its order: every layer once,
+// but layer 0 and the layers the table leaves to the custom header.
+std::vector<LayerDeclaration> TextureDeclarations(DxfLayer FirstLayer, bool MegaPov,
+                                                  const NameTable& Table);
+
 // One declaration per layer: a colour texture, or a glass material under
 // MegaPOV; none for layer 0 and for layers the custom header declares.
 // Layers the entities use that the table lacks get colour 7. Returns 1.
 std::int16_t WriteTextures(const OutputNames& Names, DxfLayer FirstLayer, bool MegaPov,
-                           std::string_view CustomHeader, const NameTable& Table,
-                           std::string& Failure);
+                           const NameTable& Table, std::string& Failure);
 
 // One file per block that may have one, declaring the block as a union of
 // its entities. Returns 0; `Failures` receives one line per file not written.

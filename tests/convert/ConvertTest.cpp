@@ -267,12 +267,11 @@ TEST_F(Conversion, NamesPovRayCouldNotReadAsTheyStand) {
         "K\xC3\xBC"
         "che 2.pov");
     EXPECT_NE(scene.find("#include \"K__che_2T.inc\""), std::string::npos) << scene;
-    EXPECT_NE(scene.find("object { K__che_2 }"), std::string::npos) << scene;
-    const std::vector<std::string> lines = result.warnings.Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("meet in one identifier") != std::string::npos &&
-               line.find("A-1 and A_1") != std::string::npos;
-    })) << ::testing::PrintToString(lines);
+    // Its union's identifier keeps the letter apart from other letters.
+    EXPECT_NE(scene.find("object { K_C3BC_che_2 }"), std::string::npos) << scene;
+    EXPECT_EQ(result.warnings.Lines(),
+              std::vector<std::string>{"identifiers renamed so that each is declared once: 1 "
+                                       "(layer A_1 as A_1_2 since layer A-1 has A_1)"});
 }
 
 TEST_F(Conversion, NestedBlocksAreIncludedAfterWhatTheyInsert) {
