@@ -5,6 +5,7 @@
 #include "files/OutputFile.h"
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
+#include "translate/DrawnScene.h"
 #include "translate/NameTable.h"
 #include "translate/Translator.h"
 #include "writers/CustomHeader.h"
@@ -65,6 +66,19 @@ void WarnMissingIncludes(const OutputNames& names, const NameTable& table,
 
 }  // namespace
 
+std::string DarkSceneText(const ConversionResult& Result, std::string_view FrameOption) {
+    const std::string option(FrameOption);
+    if (Result.sceneWithoutCamera && Result.sceneWithoutLight)
+        return "The scene has no camera and no light: it will render black from the origin; " +
+               option + " adds them";
+    if (Result.sceneWithoutLight)
+        return "The scene has no light: it will render black; " + option + " adds lights";
+    if (Result.sceneWithoutCamera)
+        return "The scene has no camera: it will render from the origin; " + option +
+               " adds one that shows the drawing";
+    return {};
+}
+
 std::string ReadStatusText(std::int32_t EntityCount, std::int16_t ReturnCode) {
     return std::to_string(EntityCount) + " entities read (return code " +
            std::to_string(ReturnCode) + ")";
@@ -99,6 +113,9 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.State = &State;
     context.Names = &table;
     context.Warnings = &result.warnings;
+    // What the scene shows; the extent only when a camera may be made from it.
+    DrawnScene drawn(table);
+    drawn.Attach(context, options.chkFrame);
 
     EntityProgress progress;
     progress.report = Progress;
@@ -126,9 +143,24 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         WriteObjects(names, Document.FirstEntity(), options.chkLayers, context, progress, failure);
     Record(result, "Objects", code, failure);
     if (!options.chkNoPOV) {
+        // Block files from an earlier conversion: what they draw and light
+        // is learnt from the blocks themselves.
+        if (!options.chkBlocks && drawn.PlacesBlocks())
+            GatherBlocks(Document.FirstBlock(), context);
+        SceneView view;
+        view.addMissing = options.chkFrame;
+        view.drawn = drawn.SceneExtent();
+        view.drawingLight = drawn.SceneHasLight();
         failure.clear();
-        code = WriteScene(names, table, options, State, Dialog, failure);
+        code = WriteScene(names, table, options, State, Dialog, failure, &view);
         Record(result, "Final POV file", code, failure);
+        if (failure.empty() && !options.chkFrame) {
+            result.sceneWithoutCamera = !view.hasCamera;
+            result.sceneWithoutLight = !view.hasLight;
+        }
+        if (options.chkFrame && view.drawn.Empty())
+            result.warnings.Warn(
+                "the drawing draws nothing a camera could frame, so none was added", "");
         ProvidePathMacro(names, LibraryFolders(settings), result);
         WarnMissingIncludes(names, table, options, result.warnings);
     }
