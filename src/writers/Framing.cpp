@@ -118,7 +118,11 @@ FramedView FrameBox(const Extent& Box, const ViewField& Field) {
     }
     const double radius = 0.5 * Length(high - low);
 
-    const Vec3 w = -1 * FromFront(30, 30);  // the way the camera looks
+    // A plan lying flat is seen from higher up than a building standing on
+    // it, so that it does not shrink to a sliver.
+    const double footprint = std::hypot(high.x - low.x, high.z - low.z);
+    const double standing = std::min(1.0, 2 * (high.y - low.y) / std::max(footprint, least));
+    const Vec3 w = -1 * FromFront(30, 55 - 25 * standing);  // the way the camera looks
     const Vec3 u = Unit(Cross({0, 1, 0}, w));
     const Vec3 v = Cross(w, u);
 
