@@ -263,6 +263,8 @@ RenderOutcome RunPovray(const RenderJob& Given, const std::atomic<bool>& Cancel,
     Job.folder = std::filesystem::absolute(Given.folder, failed).lexically_normal().string();
     if (!Job.folder.empty() && Job.folder.back() == '/' && Job.folder.size() > 1)
         Job.folder.pop_back();
+    if (Job.povray.find('/') != std::string::npos)
+        Job.povray = std::filesystem::absolute(Given.povray, failed).string();
     const std::string home = Job.folder + "/.home";
     const std::string settings = RenderSettingsFile();
     const std::vector<std::string> libraries = LibraryFolders(settings);

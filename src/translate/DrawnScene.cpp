@@ -22,9 +22,15 @@ void DrawnScene::Attach(TranslateContext& Context, bool Points) {
             context->Written = &PartOf(Block).points;
         };
     }
-    Context.InsertPlaced = [this, context](std::string_view Block, const Placement& Where) {
+    // Without the points only which blocks are placed matters, once each.
+    lastPlacer_.assign(blocks_.size(), kNobody);
+    Context.InsertPlaced = [this, context, Points](std::string_view Block, const Placement& Where) {
         const auto found = blockByName_.find(std::string(Block));
         if (found == blockByName_.end()) return;
+        if (!Points) {
+            if (lastPlacer_[found->second] == context->CurrentBlock) return;
+            lastPlacer_[found->second] = context->CurrentBlock;
+        }
         PartOf(context->CurrentBlock).placed.emplace_back(found->second, Where);
     };
     Context.LightWritten = [this, context] { PartOf(context->CurrentBlock).light = true; };

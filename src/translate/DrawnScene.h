@@ -52,6 +52,10 @@ private:
     Part drawing_;
     std::vector<Part> blocks_;
     std::vector<std::size_t> order_;
+    // Per block, the part (a block's position, -1 for the drawing's
+    // entities) that placed it last; each part is written in one go.
+    static constexpr std::ptrdiff_t kNobody = -2;
+    std::vector<std::ptrdiff_t> lastPlacer_;
     mutable bool resolved_ = false;
     mutable std::vector<Extent> extents_;
     mutable std::vector<char> lights_;

@@ -471,6 +471,11 @@ void MainWindowTest::warningsGoToTheTooltip() {
     QCOMPARE(Status(window), QStringLiteral("Final POV file saved (return code 0)"));
     const QString details = Child<QLabel>(window, "lblStatus")->toolTip();
     QVERIFY2(details.contains(QStringLiteral("houseT.inc")), qPrintable(details));
+    // The house has a camera but no light, and the frame option is off.
+    QVERIFY2(details.contains(QStringLiteral("The scene has no light: it will render black; the "
+                                             "\"Add camera and lights\" check box adds "
+                                             "lights")),
+             qPrintable(details));
 }
 
 void MainWindowTest::aboutBoxOnBackgroundDoubleClick() {
