@@ -8,44 +8,74 @@
 
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/RenderCommand.h"
 
 namespace vantorel {
 namespace {
 
+// The check boxes and the camera dialog as flags, shared by convert and
+// render.
+void AddConversionFlags(CLI::App& command, ConversionOptions& o, CameraChoice& c,
+                        std::string& angle) {
+    command.add_flag("--no-textures{false}", o.chkTextures, "Do not write the textures file");
+    command.add_flag("--no-blocks{false}", o.chkBlocks, "Do not write the block files");
+    command.add_flag("--no-layers{false}", o.chkLayers,
+                     "Do not use layers as textures (no effect)");
+    command.add_flag("--header", o.chkHeader, "Include the custom header pov.h");
+    command.add_flag("--megapov", o.chkMegaPOV, "Write MegaPOV syntax");
+    command.add_flag("--place-inserts", o.chkPlaceInserts,
+                     "Place inserted blocks where the drawing puts them");
+    command.add_flag("--all-geometry", o.chkAllGeometry,
+                     "Convert all 3D geometry, in the entities' own colours");
+    command.add_flag("--frame", o.chkFrame, "Add a camera and lights when the drawing has none");
+    command.add_flag_callback(
+        "--complete", [&o] { o.chkPlaceInserts = o.chkAllGeometry = o.chkFrame = true; },
+        "All three above: the way to convert a drawing made in another program");
+    command.add_option("--camera", c.camera, "Camera list position, from 0")->default_val(0);
+    command.add_option("--target", c.target, "Target list position, from 0")->default_val(0);
+    command.add_option("--type", c.type, "Camera type")->default_val("perspective");
+    command.add_option("--cylinder-type", c.cylinderType, "Cylinder camera type")
+        ->check(CLI::IsMember({"1", "2", "3", "4"}))
+        ->default_val("1");
+    command.add_option("--angle", angle, "Camera angle (otherwise none is written)");
+    command.add_option("--right", c.right, "The camera's right vector")->default_val("4/3*x");
+    command.add_option("--up", c.up, "The camera's up vector")->default_val("y");
+    command.add_flag("--blur", c.blur, "Camera blur");
+    command.add_option("--aperture", c.aperture, "Blur aperture")->default_val("0.1");
+    command.add_option("--focal-point", c.focalPoint, "Blur focal point")->default_val("<0, 0, 0>");
+}
+
 void AddConvertOptions(CLI::App& convert, ConvertArguments& args, std::string& angle) {
-    ConversionOptions& o = args.options;
-    CameraChoice& c = args.camera;
     convert.add_option("DRAWING", args.drawing, "The DXF file to convert")->required();
     convert.add_option("SCENE", args.scene, "The scene file to write (its folder gets the others)")
         ->required();
-    convert.add_flag("--no-textures{false}", o.chkTextures, "Do not write the textures file");
-    convert.add_flag("--no-blocks{false}", o.chkBlocks, "Do not write the block files");
-    convert.add_flag("--no-layers{false}", o.chkLayers,
-                     "Do not use layers as textures (no effect)");
-    convert.add_flag("--no-pov", o.chkNoPOV, "Do not write the scene file");
-    convert.add_flag("--header", o.chkHeader, "Include the custom header pov.h");
-    convert.add_flag("--megapov", o.chkMegaPOV, "Write MegaPOV syntax");
-    convert.add_flag("--place-inserts", o.chkPlaceInserts,
-                     "Place inserted blocks where the drawing puts them");
-    convert.add_flag("--all-geometry", o.chkAllGeometry,
-                     "Convert all 3D geometry, in the entities' own colours");
-    convert.add_flag("--frame", o.chkFrame, "Add a camera and lights when the drawing has none");
-    convert.add_flag_callback(
-        "--complete", [&o] { o.chkPlaceInserts = o.chkAllGeometry = o.chkFrame = true; },
-        "All three above: the way to convert a drawing made in another program");
+    convert.add_flag("--no-pov", args.options.chkNoPOV, "Do not write the scene file");
+    AddConversionFlags(convert, args.options, args.camera, angle);
     convert.add_option("--povray-ini", args.povrayIni, "POV-Ray settings file for library folders");
-    convert.add_option("--camera", c.camera, "Camera list position, from 0")->default_val(0);
-    convert.add_option("--target", c.target, "Target list position, from 0")->default_val(0);
-    convert.add_option("--type", c.type, "Camera type")->default_val("perspective");
-    convert.add_option("--cylinder-type", c.cylinderType, "Cylinder camera type")
-        ->check(CLI::IsMember({"1", "2", "3", "4"}))
-        ->default_val("1");
-    convert.add_option("--angle", angle, "Camera angle (otherwise none is written)");
-    convert.add_option("--right", c.right, "The camera's right vector")->default_val("4/3*x");
-    convert.add_option("--up", c.up, "The camera's up vector")->default_val("y");
-    convert.add_flag("--blur", c.blur, "Camera blur");
-    convert.add_option("--aperture", c.aperture, "Blur aperture")->default_val("0.1");
-    convert.add_option("--focal-point", c.focalPoint, "Blur focal point")->default_val("<0, 0, 0>");
+}
+
+void AddRenderOptions(CLI::App& render, RenderArguments& args, std::string& angle) {
+    render.add_option("DRAWING", args.drawing, "The DXF file to render")->required();
+    render.add_option("IMAGE", args.image,
+                      "The PNG picture to write (default: the drawing's name with .png)");
+    render.add_option("--keep", args.keep,
+                      "Convert into this folder and keep it (default: a private folder, removed)");
+    render.add_option("--width", args.width, "Picture width in pixels")
+        ->check(CLI::Range(1, 16384))
+        ->default_val(800);
+    render.add_option("--height", args.height, "Picture height in pixels")
+        ->check(CLI::Range(1, 16384))
+        ->default_val(600);
+    render.add_flag("--force", args.force, "Replace the picture when it exists");
+    AddConversionFlags(render, args.options, args.camera, angle);
+}
+
+// What the camera flags leave to be settled after parsing.
+void SettleCamera(const CLI::App& command, const std::string& angle, CameraChoice& camera) {
+    if (command.count("--angle")) {
+        camera.ignoreAngle = false;
+        camera.angle = angle;
+    }
 }
 
 }  // namespace
@@ -54,6 +84,8 @@ int RunCommandLine(int argc, char** argv, const WindowStarter& StartWindow) {
     CLI::App app{"Vantorel turns DXF drawings into POV-Ray scene files.", "vantorel"};
     app.set_version_flag("--version", std::string("vantorel ") + VANTOREL_VERSION);
     app.require_subcommand(0, 1);
+    std::string windowDrawing;
+    app.add_option("DRAWING", windowDrawing, "A drawing for the window to read as it opens");
 
     std::string drawing;
     CLI::App* info = app.add_subcommand("info", "Read a DXF drawing and say what it holds");
@@ -65,6 +97,11 @@ int RunCommandLine(int argc, char** argv, const WindowStarter& StartWindow) {
         app.add_subcommand("convert", "Convert a DXF drawing into POV-Ray scene files");
     AddConvertOptions(*convert, convertArgs, angle);
 
+    RenderArguments renderArgs;
+    CLI::App* render = app.add_subcommand(
+        "render", "Convert a DXF drawing and render it with POV-Ray into a PNG picture");
+    AddRenderOptions(*render, renderArgs, angle);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -74,13 +111,23 @@ int RunCommandLine(int argc, char** argv, const WindowStarter& StartWindow) {
 
     if (*info) return RunInfoCommand(drawing, std::cout, std::cerr);
     if (*convert) {
-        if (convert->count("--angle")) {
-            convertArgs.camera.ignoreAngle = false;
-            convertArgs.camera.angle = angle;
-        }
+        SettleCamera(*convert, angle, convertArgs.camera);
         return RunConvertCommand(convertArgs, std::cout, std::cerr, isatty(2) != 0);
     }
-    if (StartWindow) return StartWindow(argc, argv);
+    if (*render) {
+        SettleCamera(*render, angle, renderArgs.camera);
+        // A drawing from another program is what a render usually gets.
+        ConversionOptions& o = renderArgs.options;
+        if (!render->count("--place-inserts") && !render->count("--all-geometry") &&
+            !render->count("--frame") && !render->count("--complete"))
+            o.chkPlaceInserts = o.chkAllGeometry = o.chkFrame = true;
+        // Without a right vector of its own, the camera takes the picture's shape.
+        if (!render->count("--right"))
+            renderArgs.camera.right =
+                std::to_string(renderArgs.width) + "/" + std::to_string(renderArgs.height) + "*x";
+        return RunRenderCommand(renderArgs, std::cout, std::cerr, isatty(2) != 0);
+    }
+    if (StartWindow) return StartWindow(argc, argv, windowDrawing);
     std::cout << app.help();
     return 0;
 }

@@ -4,37 +4,10 @@
 #include <ostream>
 
 #include "cli/InfoCommand.h"
+#include "cli/TerminalProgress.h"
 #include "files/ShellPaths.h"
 
 namespace vantorel {
-namespace {
-
-// A percent that updates in place and is cleared when the work is done.
-class TerminalProgress {
-public:
-    TerminalProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
-    ~TerminalProgress() { Clear(); }
-    void Show(std::string_view what, int percent) {
-        if (!enabled_ || percent == last_) return;
-        last_ = percent;
-        err_ << "\r" << what << " " << percent << "%" << std::flush;
-        shown_ = true;
-    }
-    void Clear() {
-        if (!shown_) return;
-        err_ << "\r\033[K" << std::flush;
-        shown_ = false;
-        last_ = -1;
-    }
-
-private:
-    std::ostream& err_;
-    bool enabled_;
-    bool shown_ = false;
-    int last_ = -1;
-};
-
-}  // namespace
 
 std::optional<CameraChoice> FixedCameraDialog::ChooseCamera(const CameraLists& Lists,
                                                             std::string& Error) {
@@ -53,6 +26,24 @@ std::optional<CameraChoice> FixedCameraDialog::ChooseCamera(const CameraLists& L
     return choice_;
 }
 
+bool ReadForConversion(const std::string& Path, DxfDocument& Document, std::ostream& out,
+                       std::ostream& err, TerminalProgress& Bar) {
+    Document.MadeProgress = [&Bar](std::int16_t percent) { Bar.Show("Reading", percent); };
+    const std::int16_t code = Document.ReadFile(Path);
+    Document.MadeProgress = nullptr;
+    Bar.Clear();
+    out << ReadStatusText(Document.EntityCount(), code) << "\n";
+    if (code == kReadCannotOpen || code == kReadNotDxf) {
+        err << "vantorel: " << Path << ": " << ReadCodeMeaning(code) << " (return code " << code
+            << "): " << Document.ReadMessage() << "\nvantorel: nothing was written\n";
+        return false;
+    }
+    if (code != kReadOk)
+        err << "vantorel: warning: " << Path << ": " << Document.ReadMessage()
+            << "; converting what was read\n";
+    return true;
+}
+
 int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std::ostream& err,
                       bool progress) {
     namespace fs = std::filesystem;
@@ -68,19 +59,7 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
 
     TerminalProgress bar(err, progress);
     DxfDocument document;
-    document.MadeProgress = [&bar](std::int16_t percent) { bar.Show("Reading", percent); };
-    const std::int16_t code = document.ReadFile(Arguments.drawing);
-    bar.Clear();
-    out << ReadStatusText(document.EntityCount(), code) << "\n";
-    if (code == kReadCannotOpen || code == kReadNotDxf) {
-        err << "vantorel: " << Arguments.drawing << ": " << ReadCodeMeaning(code)
-            << " (return code " << code << "): " << document.ReadMessage()
-            << "\nvantorel: nothing was written\n";
-        return 1;
-    }
-    if (code != kReadOk)
-        err << "vantorel: warning: " << Arguments.drawing << ": " << document.ReadMessage()
-            << "; converting what was read\n";
+    if (!ReadForConversion(Arguments.drawing, document, out, err, bar)) return 1;
 
     ConversionRequest request;
     request.folder = PathText(folder);
@@ -97,6 +76,8 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
     if (result.warnings.SkippedEntities() > 0)
         out << result.warnings.SkippedEntities() << " entities skipped\n";
     for (const std::string& note : result.notes) out << note << "\n";
+    if (const std::string dark = DarkSceneText(result, "--frame"); !dark.empty())
+        out << dark << "\n";
     for (const std::string& line : result.warnings.Lines()) err << "vantorel: " << line << "\n";
     for (const std::string& failure : result.failures) err << "vantorel: " << failure << "\n";
     return result.Succeeded() ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/TerminalProgress.h"
 #include "convert/Convert.h"
 
 namespace vantorel {
@@ -23,10 +24,18 @@ class FixedCameraDialog : public CameraDialog {
 public:
     explicit FixedCameraDialog(CameraChoice Choice) : choice_(std::move(Choice)) {}
     std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists, std::string& Error) override;
+    CameraChoice Settings() const override { return choice_; }
 
 private:
     CameraChoice choice_;
 };
+
+// Reads the drawing at `Path` into `Document` and prints the read's status
+// line to `out`; false, with the reason on `err`, when there is nothing to
+// convert. A damaged drawing is converted as far as it was read, with a
+// warning.
+bool ReadForConversion(const std::string& Path, DxfDocument& Document, std::ostream& out,
+                       std::ostream& err, TerminalProgress& Bar);
 
 // Reads the drawing and converts it; prints the status texts to `out` and
 // warnings and failures to `err`; shows progress on `err` when `progress`.

@@ -5,6 +5,7 @@
 #include "files/OutputFile.h"
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
+#include "translate/DrawnScene.h"
 #include "translate/NameTable.h"
 #include "translate/SceneIdentifiers.h"
 #include "translate/Translator.h"
@@ -91,6 +92,19 @@ std::vector<std::string> SceneProblems(const OutputNames& names, const DxfDocume
 
 }  // namespace
 
+std::string DarkSceneText(const ConversionResult& Result, std::string_view FrameOption) {
+    const std::string option(FrameOption);
+    if (Result.sceneWithoutCamera && Result.sceneWithoutLight)
+        return "The scene has no camera and no light: it will render black from the origin; " +
+               option + " adds them";
+    if (Result.sceneWithoutLight)
+        return "The scene has no light: it will render black; " + option + " adds lights";
+    if (Result.sceneWithoutCamera)
+        return "The scene has no camera: it will render from the origin; " + option +
+               " adds one that shows the drawing";
+    return {};
+}
+
 std::string ReadStatusText(std::int32_t EntityCount, std::int16_t ReturnCode) {
     return std::to_string(EntityCount) + " entities read (return code " +
            std::to_string(ReturnCode) + ")";
@@ -128,6 +142,9 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.Names = &table;
     context.Warnings = &result.warnings;
     context.Identifiers = &identifiers;
+    // What the scene shows; the extent only when a camera may be made from it.
+    DrawnScene drawn(table);
+    drawn.Attach(context, options.chkFrame);
 
     EntityProgress progress;
     progress.report = Progress;
@@ -155,11 +172,19 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         WriteObjects(names, Document.FirstEntity(), options.chkLayers, context, progress, failure);
     Record(result, "Objects", code, failure);
     if (!options.chkNoPOV) {
+        // Block files from an earlier conversion: what they draw and light
+        // is learnt from the blocks themselves.
+        if (!options.chkBlocks && drawn.PlacesBlocks())
+            GatherBlocks(Document.FirstBlock(), context);
+        SceneView view;
+        view.addMissing = options.chkFrame;
+        view.drawn = drawn.SceneExtent();
+        view.drawingLight = drawn.SceneHasLight();
         failure.clear();
         const std::vector<std::string> problems =
             SceneProblems(names, Document, table, options, header, identifiers);
         if (problems.empty()) {
-            code = WriteScene(names, table, options, State, Dialog, failure);
+            code = WriteScene(names, table, options, State, Dialog, failure, &view);
         } else {
             // A scene POV-Ray stops on is no success: say why instead.
             failure = "not written, POV-Ray could not parse it: ";
@@ -167,6 +192,13 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
                 failure += (k ? "; " : "") + problems[k];
         }
         Record(result, "Final POV file", code, failure);
+        if (failure.empty() && !options.chkFrame) {
+            result.sceneWithoutCamera = !view.hasCamera;
+            result.sceneWithoutLight = !view.hasLight;
+        }
+        if (options.chkFrame && view.drawn.Empty())
+            result.warnings.Warn(
+                "the drawing draws nothing a camera could frame, so none was added", "");
         ProvidePathMacro(names, LibraryFolders(settings), result);
         WarnMissingIncludes(names, table, options, result.warnings);
     }

@@ -30,8 +30,17 @@ struct ConversionResult {
         failures;  // "Objects: cannot write /s/house.inc: No space left on device"
     std::vector<std::string> notes;  // things done on the user's behalf
     ConversionWarnings warnings;
+    // The scene written has no camera or no light source, and the frame
+    // option was off: POV-Ray would look from the origin into the dark.
+    bool sceneWithoutCamera = false;
+    bool sceneWithoutLight = false;
     bool Succeeded() const { return failures.empty(); }
 };
+
+// One line saying that the scene will render black and that `FrameOption`
+// (how the front end names the frame option) adds what it lacks; empty when
+// the scene has a camera and a light.
+std::string DarkSceneText(const ConversionResult& Result, std::string_view FrameOption);
 
 // The status line after a read: "152 entities read (return code 0)".
 std::string ReadStatusText(std::int32_t EntityCount, std::int16_t ReturnCode);

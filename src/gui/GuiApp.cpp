@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <cstdlib>
 #include <iostream>
 
@@ -26,7 +27,7 @@ bool HasDisplay() {
 
 }  // namespace
 
-int RunWindow(int argc, char** argv) {
+int RunWindow(int argc, char** argv, const std::string& Drawing) {
     if (!HasDisplay()) {
         std::cerr << "vantorel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY "
                      "are unset); use 'vantorel convert DRAWING SCENE' instead\n";
@@ -41,6 +42,9 @@ int RunWindow(int argc, char** argv) {
     frmMain window(dialogs);
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
+    // Read once the window is on the screen, so its progress bar shows.
+    if (!Drawing.empty())
+        QTimer::singleShot(0, &window, [&window, &Drawing] { window.OpenDrawing(Drawing); });
     return app.exec();
 }
 

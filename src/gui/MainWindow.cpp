@@ -3,24 +3,33 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextDocument>
+#include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "files/ShellPaths.h"
 #include "gui/FileDialogs.h"
+#include "gui/Preview.h"
 #include "gui/SelectDialog.h"
 #include "gui/TwipsLayout.h"
 #include "reader/ReadCode.h"
+#include "render/Povray.h"
+#include "writers/Framing.h"
 
 // The icons live in a resource file of a static library, whose registration
 // the linker drops unless something names it.
@@ -106,6 +115,27 @@ QCheckBox* MakeOption(QWidget* parent, const char* name, const char* caption, bo
 // shows; input waits, so no second command starts inside the first.
 void KeepPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
+// The one DXF file a drop carries, if it carries one.
+QString DroppedDrawing(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive) ? path : QString();
+}
+
+// The preview's picture is this wide; its height follows the camera's
+// right and up, so the picture is not stretched.
+constexpr int kPreviewWidth = 800;
+
+int PreviewHeight(const CameraChoice& camera) {
+    const std::optional<double> right = VectorTextLength(camera.right);
+    const std::optional<double> up = VectorTextLength(camera.up);
+    if (!right || !up || *right <= 0) return kPreviewWidth * 3 / 4;
+    const double height = std::round(kPreviewWidth * *up / *right);
+    return static_cast<int>(std::clamp(height, 16.0, 4.0 * kPreviewWidth));
+}
+
 QString Lines(const std::vector<std::string>& lines) {
     QStringList list;
     for (const std::string& line : lines) list << QString::fromStdString(line);
@@ -128,6 +158,12 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
 
     cmdStart = MakeCommand(this, "cmdStart", "&Read DXF File", ":/vantorel/read.png");
     cmdWrite = MakeCommand(this, "cmdWrite", "&Convert to POV", ":/vantorel/convert.png");
+    cmdPreview = new QPushButton(QStringLiteral("&Preview"), this);
+    cmdPreview->setObjectName(QStringLiteral("cmdPreview"));
+    cmdPreview->setEnabled(false);
+    cmdCancel = new QPushButton(QStringLiteral("Ca&ncel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->hide();
     chkTextures = MakeOption(this, "chkTextures", "Make new &textures", true);
     chkBlocks = MakeOption(this, "chkBlocks", "Make new &blocks", true);
     chkLayers = MakeOption(this, "chkLayers", "&Use layers as textures", true);
@@ -154,6 +190,9 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     TwipsLayout layout(this);
     layout.Place(cmdStart, 0, 0, 1335, 735);
     layout.Place(cmdWrite, 0, 720, 1335, 735);
+    // Where the preview runs, its cancel takes the button's place.
+    layout.Place(cmdPreview, 0, 1575, 1335, 405);
+    layout.Place(cmdCancel, 0, 1575, 1335, 405);
     layout.Place(chkTextures, 1440, 0, 1695, 195);
     layout.Place(chkBlocks, 1440, 240, 1695, 195);
     layout.Place(chkLayers, 1440, 480, 1935, 195);
@@ -170,6 +209,9 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
 
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(cmdWrite, &QPushButton::clicked, this, &frmMain::cmdWrite_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &frmMain::cmdPreview_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
+    setAcceptDrops(true);
     Form_Load();
 }
 
@@ -188,6 +230,12 @@ void frmMain::ShowStatus(const QString& Text, const QString& Details) {
     lblStatus->setText(Text);
     lblStatus->setToolTip(
         Details.isEmpty() ? QString() : Qt::convertFromPlainText(Details, Qt::WhiteSpaceNormal));
+}
+
+void frmMain::OpenDrawing(const std::string& Path) {
+    reader_ = std::make_unique<DxfDocument>();
+    drawingRead_ = false;
+    ReadDrawing(Path);
 }
 
 void frmMain::cmdStart_Click() {
@@ -221,6 +269,8 @@ void frmMain::ReadDrawing(const std::string& Path) {
     reader_->MadeProgress = nullptr;
     QApplication::restoreOverrideCursor();
     drawingRead_ = code != kReadCannotOpen && code != kReadNotDxf;
+    drawingName_ = FileFromPath(Path);
+    cmdPreview->setEnabled(drawingRead_);
 
     ShowStatus(QString::fromStdString(ReadStatusText(reader_->EntityCount(), code)), details);
     cmdWrite->setEnabled(true);
@@ -239,15 +289,7 @@ void frmMain::cmdWrite_Click() {
     }
     ConversionRequest request;
     if (!dialogs_.SaveScene(this, request.folder, request.fileName)) return;
-    request.options.chkTextures = chkTextures->isChecked();
-    request.options.chkBlocks = chkBlocks->isChecked();
-    request.options.chkLayers = chkLayers->isChecked();
-    request.options.chkNoPOV = chkNoPOV->isChecked();
-    request.options.chkHeader = chkHeader->isChecked();
-    request.options.chkMegaPOV = chkMegaPOV->isChecked();
-    request.options.chkPlaceInserts = chkPlaceInserts->isChecked();
-    request.options.chkAllGeometry = chkAllGeometry->isChecked();
-    request.options.chkFrame = chkFrame->isChecked();
+    request.options = CheckedOptions();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -258,6 +300,124 @@ void frmMain::cmdWrite_Click() {
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
         ShowStatus(QStringLiteral("Conversion stopped: %1").arg(error.what()));
+    }
+}
+
+ConversionOptions frmMain::CheckedOptions() const {
+    ConversionOptions options;
+    options.chkTextures = chkTextures->isChecked();
+    options.chkBlocks = chkBlocks->isChecked();
+    options.chkLayers = chkLayers->isChecked();
+    options.chkNoPOV = chkNoPOV->isChecked();
+    options.chkHeader = chkHeader->isChecked();
+    options.chkMegaPOV = chkMegaPOV->isChecked();
+    options.chkPlaceInserts = chkPlaceInserts->isChecked();
+    options.chkAllGeometry = chkAllGeometry->isChecked();
+    options.chkFrame = chkFrame->isChecked();
+    return options;
+}
+
+void frmMain::cmdPreview_Click() {
+    if (!reader_ || !drawingRead_ || preview_) return;
+    const std::string povray = FindPovray();
+    if (povray.empty()) {
+        const QString install =
+            QString::fromUtf8(kInstallPovray.data(), static_cast<int>(kInstallPovray.size()));
+        ShowStatus(QStringLiteral("No preview: POV-Ray is not installed"), install);
+        QMessageBox::information(this, windowTitle(), install + QLatin1Char('.'));
+        return;
+    }
+    auto folder = std::make_unique<PrivateFolder>();
+    if (!folder->Made()) {
+        ShowStatus(QStringLiteral("No preview: %1").arg(QString::fromStdString(folder->Error())));
+        return;
+    }
+    // Everything the scene includes must be in the fresh folder, and the
+    // custom header cannot be reached from there.
+    ConversionRequest request;
+    request.folder = folder->Path();
+    request.fileName = "preview.pov";
+    request.options = CheckedOptions();
+    request.options.chkTextures = request.options.chkBlocks = true;
+    request.options.chkNoPOV = request.options.chkHeader = false;
+    request.options.chkFrame = true;
+    request.povrayIni = RenderSettingsFile();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ConversionResult result;
+    try {
+        result = RunConversion(*reader_, request, state_, *this, [](int) { KeepPainted(); });
+    } catch (const std::exception& error) {
+        result.failures.push_back(std::string("the conversion stopped: ") + error.what());
+    }
+    QApplication::restoreOverrideCursor();
+    if (!result.Succeeded()) {
+        ShowStatus(
+            QStringLiteral("No preview: %1").arg(QString::fromStdString(result.failures.front())),
+            Lines(result.failures));
+        return;
+    }
+
+    RenderJob job;
+    job.povray = povray;
+    job.folder = folder->Path();
+    job.scene = "preview.pov";
+    job.image = "preview.png";
+    job.width = kPreviewWidth;
+    job.height = PreviewHeight(Settings());
+    preview_ = std::make_unique<PreviewRender>(job, std::move(folder));
+    connect(preview_.get(), &PreviewRender::Progress, pbReading, &QProgressBar::setValue);
+    connect(preview_.get(), &PreviewRender::Finished, this, &frmMain::PreviewFinished);
+    ShowRendering(true);
+    ShowStatus(QStringLiteral("Rendering the preview..."));
+    preview_->Start();
+}
+
+void frmMain::cmdCancel_Click() {
+    if (!preview_) return;
+    preview_->Cancel();
+    ShowStatus(QStringLiteral("Cancelling the preview..."));
+}
+
+void frmMain::ShowRendering(bool Rendering) {
+    pbReading->setValue(0);
+    // The bar hides the status line; while a render runs it says what it shows.
+    pbReading->setFormat(QStringLiteral("Rendering the preview... %p%"));
+    pbReading->setTextVisible(Rendering);
+    pbReading->setVisible(Rendering);
+    cmdPreview->setVisible(!Rendering);
+    cmdCancel->setVisible(Rendering);
+}
+
+void frmMain::PreviewFinished() {
+    if (!preview_) return;
+    const RenderOutcome outcome = preview_->Outcome();
+    const QByteArray picture = preview_->Image();
+    // Its thread has ended; the object goes once this signal is delivered,
+    // and its folder with it.
+    preview_.release()->deleteLater();
+    ShowRendering(false);
+    const QString unconfined = outcome.confined
+                                   ? QString()
+                                   : QStringLiteral(
+                                         "POV-Ray ran unconfined: this system cannot keep it to "
+                                         "the preview's folder.");
+    if (outcome.state == RenderOutcome::kCancelled) {
+        ShowStatus(QStringLiteral("Preview cancelled"), unconfined);
+    } else if (outcome.state == RenderOutcome::kFailed || picture.isEmpty()) {
+        const QString error = outcome.error.empty() ? QStringLiteral("the picture cannot be read")
+                                                    : QString::fromStdString(outcome.error);
+        ShowStatus(QStringLiteral("Preview failed: %1").arg(error),
+                   QStringLiteral("POV-Ray said: %1\n\n%2").arg(error, unconfined).trimmed());
+    } else {
+        if (previewWindow_) previewWindow_->close();
+        previewWindow_ = new frmPreview(
+            picture, QStringLiteral("Preview - %1").arg(QString::fromStdString(drawingName_)),
+            dialogs_, this);
+        previewWindow_->show();
+        ShowStatus(QStringLiteral("Preview rendered (%1 x %2)")
+                       .arg(previewWindow_->ImageSize().width())
+                       .arg(previewWindow_->ImageSize().height()),
+                   unconfined);
     }
 }
 
@@ -281,6 +441,8 @@ void frmMain::ShowResult(const ConversionResult& Result) {
     if (!Result.warnings.Empty())
         details << QStringLiteral("Warnings:\n") + Lines(Result.warnings.Lines());
     if (!Result.notes.empty()) details << Lines(Result.notes);
+    const std::string dark = DarkSceneText(Result, "the \"Add camera and lights\" check box");
+    if (!dark.empty()) details << QString::fromStdString(dark);
     ShowStatus(status, details.join(QStringLiteral("\n\n")));
 }
 
@@ -292,6 +454,21 @@ std::optional<CameraChoice> frmMain::ChooseCamera(const CameraLists& Lists, std:
     std::optional<CameraChoice> choice = select_->ChooseCamera(Lists, Error);
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     return choice;
+}
+
+frmPreview* frmMain::PreviewWindow() const { return previewWindow_.data(); }
+
+CameraChoice frmMain::Settings() const { return select_ ? select_->Settings() : CameraChoice(); }
+
+void frmMain::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!DroppedDrawing(Event->mimeData()).isEmpty()) Event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* Event) {
+    const QString path = DroppedDrawing(Event->mimeData());
+    if (path.isEmpty()) return;
+    Event->acceptProposedAction();
+    OpenDrawing(QFile::encodeName(path).toStdString());
 }
 
 void frmMain::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -315,6 +492,7 @@ void frmMain::closeEvent(QCloseEvent* Event) {
     // The camera dialog stays loaded, hidden, between conversions; it goes
     // with the window.
     if (select_) select_->Unload();
+    if (preview_) preview_->Cancel();
     QDialog::closeEvent(Event);
 }
 

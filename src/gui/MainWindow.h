@@ -4,6 +4,7 @@
 // click handler; the status line says how it went.
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,9 @@ class QPushButton;
 namespace vantorel {
 
 class FileDialogs;
+class frmPreview;
 class frmSelect;
+class PreviewRender;
 
 // A dialog underneath, for its default-button rules: Enter clicks the
 // default button wherever the focus is.
@@ -34,22 +37,35 @@ public:
     // The drawing the next conversion works on; none before the first read.
     const DxfDocument* Reader() const { return reader_.get(); }
     const ProgramState& State() const { return state_; }
+    // The read command on a drawing chosen elsewhere (the command line, a
+    // file dropped on the window): as if chosen in the open dialog.
+    void OpenDrawing(const std::string& Path);
+    // The picture of the last preview, while its window is open.
+    frmPreview* PreviewWindow() const;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     void Form_Load();
     void Form_DblClick();
     void cmdStart_Click();
     void cmdWrite_Click();
+    void cmdPreview_Click();
+    void cmdCancel_Click();
+    void PreviewFinished();
+    void ShowRendering(bool Rendering);
+    ConversionOptions CheckedOptions() const;
     void ReadDrawing(const std::string& Path);
     void ShowResult(const ConversionResult& Result);
     void ShowStatus(const QString& Text, const QString& Details = QString());
     // The camera dialog is loaded at its first use and then only hidden.
     std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists, std::string& Error) override;
+    CameraChoice Settings() const override;
 
     FileDialogs& dialogs_;
     std::unique_ptr<DxfDocument> reader_;
@@ -58,9 +74,14 @@ private:
     bool drawingRead_ = false;
     ProgramState state_;
     frmSelect* select_ = nullptr;
+    std::string drawingName_;  // the file name of the drawing read, for the preview's title
+    std::unique_ptr<PreviewRender> preview_;
+    QPointer<frmPreview> previewWindow_;
 
     QPushButton* cmdStart;
     QPushButton* cmdWrite;
+    QPushButton* cmdPreview;
+    QPushButton* cmdCancel;
     QCheckBox* chkTextures;
     QCheckBox* chkBlocks;
     QCheckBox* chkLayers;

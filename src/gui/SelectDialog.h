@@ -29,6 +29,7 @@ public:
     // choice stays as the user left it. No answer when the dialog was
     // unloaded meanwhile.
     std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists, std::string& Error) override;
+    CameraChoice Settings() const override { return Choice(); }
 
     // The state of the controls as the scene writer reads it.
     CameraChoice Choice() const;

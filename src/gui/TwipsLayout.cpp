@@ -68,7 +68,8 @@ double TwipsLayout::FitFactor() const {
 double TwipsLayout::Apply(int Width, int Height) {
     const double factor = FitFactor();
     for (const Item& item : items_) {
-        const QPoint at(PixelsX(item.twips.left(), factor), PixelsY(item.twips.top(), factor));
+        const QPoint at(PixelsX(item.twips.left() + kMarginTwips, factor),
+                        PixelsY(item.twips.top() + kMarginTwips, factor));
         if (item.sizeToCaption) {
             item.control->move(at);
             item.control->resize(item.control->sizeHint());
@@ -77,7 +78,8 @@ double TwipsLayout::Apply(int Width, int Height) {
                                       PixelsY(item.twips.height(), factor));
         }
     }
-    form_->setFixedSize(PixelsX(Width, factor), PixelsY(Height, factor));
+    form_->setFixedSize(PixelsX(Width + 2 * kMarginTwips, factor),
+                        PixelsY(Height + 2 * kMarginTwips, factor));
     return factor;
 }
 

@@ -15,6 +15,10 @@ namespace vantorel {
 
 class TwipsLayout {
 public:
+    // The room kept free around the controls on every side, so none of them
+    // touches the window's edge.
+    static constexpr int kMarginTwips = 120;
+
     // `Form` is the window whose client area the positions are relative to.
     explicit TwipsLayout(QWidget* Form);
 
@@ -24,7 +28,8 @@ public:
     // are the twips free to its right and below its top.
     void PlaceLabel(QWidget* Label, int Left, int Top, int RoomWidth, int RoomHeight);
 
-    // Fixes the form's client size and moves every control to its place.
+    // Fixes the form's client size (the given size and the margin all
+    // round) and moves every control to its place inside the margin.
     // Returns the factor applied on top of the screen's resolution (1 when
     // the font fits the twips).
     double Apply(int Width, int Height);

@@ -138,6 +138,13 @@ public:
         GatherVertices(entity);
     }
 
+    // The box around the vertices the mesh is made of, while they are held.
+    Extent Bounds() const {
+        Extent box;
+        for (const Point3D& p : vertices_) box.Add(Vec3{p.x, p.y, p.z});
+        return box;
+    }
+
     void Append(std::string& out, const MeshSpill& spill) {
         if (smooth_) ComputeFaceNormals();
         if (!HasRealTriangle()) Fail("mesh without a real triangle");
@@ -423,7 +430,7 @@ private:
 }  // namespace
 
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
-                       const DxfEntity& Entity, const MeshSpill& Spill) {
+                       const DxfEntity& Entity, const MeshSpill& Spill, Extent* Drawn) {
     const std::size_t before = Out.size();
     // Once text has been handed on it cannot be taken back; the caller, who
     // gave the spill, knows that it happened.
@@ -439,7 +446,9 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
     };
     try {
         MeshText mesh(Groups, ExtendedGroups, Entity);
+        const Extent bounds = Drawn ? mesh.Bounds() : Extent();
         mesh.Append(Out, tracked);
+        if (Drawn) Drawn->Add(bounds);
         return nullptr;
     } catch (const MeshFailure& failure) {
         undo();

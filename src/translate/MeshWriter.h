@@ -9,6 +9,7 @@
 #include <string>
 
 #include "reader/DxfDocument.h"
+#include "translate/Geometry.h"
 
 namespace vantorel {
 
@@ -21,9 +22,11 @@ using MeshSpill = std::function<void(std::string&)>;
 // Returns nullptr on success; otherwise a short reason why the mesh was
 // left out ("mesh without a smoothing switch", ...), and `Out` is as it was.
 // Every check is made before the first byte is written, so once `Spill` has
-// been called the mesh can only fail for want of memory.
+// been called the mesh can only fail for want of memory. A written mesh's
+// vertices are added to `Drawn` when it is given.
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
-                       const DxfEntity& Entity, const MeshSpill& Spill = {});
+                       const DxfEntity& Entity, const MeshSpill& Spill = {},
+                       Extent* Drawn = nullptr);
 
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,

@@ -2,7 +2,9 @@
 // operation over such objects. One call reads one object from its chain;
 // a CSG operation reads each member with a call of its own, one level deeper.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "reader/ValueText.h"
 #include "translate/Branches.h"
@@ -47,6 +49,11 @@ public:
         : out_(out), context_(context), chain_(chain), indent_(indent) {}
 
     std::int32_t consumed = 0;
+    // When the context gathers an extent: what the object draws before its
+    // own matrix (in the drawing's axes), and that matrix.
+    bool gather = false;
+    Extent shape;
+    Placement matrix;
 
     std::string_view Find(std::int16_t code, std::int32_t skip) {
         return Value(chain_, code, skip);
@@ -67,6 +74,15 @@ public:
         return p;
     }
     void AppendPoint(const Point& p) { AppendXzy(out_, p.x, p.y, p.z); }
+    static Vec3 At(const Point& p) {
+        return {LeadingNumberValue(p.x), LeadingNumberValue(p.y), LeadingNumberValue(p.z)};
+    }
+    // A ball of `radius` around `centre`, as a box.
+    void Around(Vec3 centre, std::string_view radius) {
+        const double r = std::abs(LeadingNumberValue(radius));
+        shape.Add(centre - Vec3{r, r, r});
+        shape.Add(centre + Vec3{r, r, r});
+    }
     void Line(int extra, std::string_view text) {
         Blanks(out_, indent_ + extra);
         out_ += text;
@@ -105,6 +121,10 @@ void SolidReader::Primitive(Kind kind) {
             const double height = LeadingNumberValue(Find(1040, consumed));
             const Point low = ReadPoint(consumed);
             const Point high = ReadPoint(consumed + 1);
+            if (gather) {
+                shape.Add(At(low));
+                shape.Add(At(high) + Vec3{0, 0, height});
+            }
             Line(0, "box {");
             Break();
             Line(1, "<");
@@ -122,6 +142,8 @@ void SolidReader::Primitive(Kind kind) {
         case Kind::kPlane: {
             const Point centre = ReadPoint(consumed);
             const std::string_view value = Find(1040, consumed);
+            // A plane has no size to frame.
+            if (gather && kind == Kind::kSphere) Around(At(centre), value);
             Line(0, kind == Kind::kSphere ? "sphere {" : "plane {");
             Break();
             Line(1, "<");
@@ -134,6 +156,10 @@ void SolidReader::Primitive(Kind kind) {
             const Point one = ReadPoint(consumed);
             const Point two = ReadPoint(consumed + 1);
             const std::string_view radius = Find(1040, consumed);
+            if (gather) {
+                Around(At(one), radius);
+                Around(At(two), radius);
+            }
             Line(0, "cylinder {");
             Break();
             Line(1, "<");
@@ -147,6 +173,13 @@ void SolidReader::Primitive(Kind kind) {
         case Kind::kTorus: {
             const std::string_view major = FindMoving(1040, consumed);
             const std::string_view minor = FindMoving(1040, consumed + 1);
+            if (gather) {
+                // Around POV-Ray's y axis, the drawing's z.
+                const double r = std::abs(LeadingNumberValue(minor));
+                const double outside = std::abs(LeadingNumberValue(major)) + r;
+                shape.Add(Vec3{-outside, -outside, -r});
+                shape.Add(Vec3{outside, outside, r});
+            }
             Line(0, "torus {");
             Break();
             Line(1, major);
@@ -158,6 +191,10 @@ void SolidReader::Primitive(Kind kind) {
             const Point base = ReadPoint(consumed);
             const std::string_view radius = Find(1040, consumed);
             const Point cap = ReadPoint(consumed + 1);
+            if (gather) {
+                Around(At(base), radius);
+                shape.Add(At(cap));
+            }
             Line(0, "cone {");
             Break();
             Line(1, "<");
@@ -196,12 +233,14 @@ const char* SolidReader::Outline(bool prism) {
     }
     std::int32_t last = consumed, next = last + 4, count = 0;
     std::string first, second, points;
+    Extent outline;  // the points as x, y, 0
     while (next - last > 3) {
         const std::string_view x = FindMoving(1010, last + 1);
         // Not found sends the position back to the chain's start, from which
         // the loop could go round for ever.
         if (consumed == 0) return "lathe or prism outline without points";
         const std::string_view y = Find(1020, consumed);
+        if (gather) outline.Add(Vec3{LeadingNumberValue(x), LeadingNumberValue(y), 0});
         std::string point = "<";
         point.append(x).append(", ").append(y).append(">, ");
         if (count == 0) first = point;
@@ -210,6 +249,21 @@ const char* SolidReader::Outline(bool prism) {
         next = NextName(consumed + 1);
         points += point;
         last = consumed;
+    }
+    if (gather && !outline.Empty()) {
+        if (prism) {
+            // The outline lies in the drawing's plane; the prism rises
+            // from 0 to its height.
+            const double height = LeadingNumberValue(Find(1040, 0));
+            shape.Add(Vec3{outline.min.x, outline.min.y, 0});
+            shape.Add(Vec3{outline.max.x, outline.max.y, height});
+        } else {
+            // The outline's x is a radius about the drawing's z axis, its y
+            // a height.
+            const double r = std::max(std::abs(outline.min.x), std::abs(outline.max.x));
+            shape.Add(Vec3{-r, -r, outline.min.y});
+            shape.Add(Vec3{r, r, outline.max.y});
+        }
     }
     if (*spline == 0) {
         count += 1;
@@ -230,12 +284,17 @@ const char* SolidReader::Outline(bool prism) {
 }
 
 void SolidReader::Transform() {
+    // POV-Ray's matrix maps its x, y and z axes to the first three rows and
+    // moves by the fourth; in the drawing's axes, y and z trade places.
+    Vec3 rows[4];
     for (int row = 0; row < 4; ++row) {
         std::int32_t at = 0;
         const std::string_view x = FindMoving(1010, consumed + 1);
         at = consumed;
         const std::string_view y = Find(1020, at);
         const std::string_view z = Find(1030, at);
+        if (gather)
+            rows[row] = {LeadingNumberValue(x), LeadingNumberValue(y), LeadingNumberValue(z)};
         if (row == 0) {
             Line(1, "matrix <");
         } else {
@@ -255,6 +314,10 @@ void SolidReader::Transform() {
             out_ += '>';
         }
         Break();
+    }
+    if (gather) {
+        const auto swapped = [](Vec3 v) { return Vec3{v.x, v.z, v.y}; };
+        matrix = {swapped(rows[0]), swapped(rows[2]), swapped(rows[1]), rows[3]};
     }
 }
 
@@ -349,6 +412,17 @@ const char* AppendSolid(std::string& out, TranslateContext& context, const DxfGr
     if (context.solidBudget == 0) return kOverlappingCsg;
     --context.solidBudget;
     SolidReader reader(out, context, chain, indent);
+    // What the object draws reaches the extent of what holds it only once
+    // its matrix is known and it was written whole; a CSG operation's
+    // members add to its own shape meanwhile.
+    Extent* const outer = context.Written;
+    struct Restore {
+        TranslateContext& context;
+        Extent* written;
+        ~Restore() { context.Written = written; }
+    } restore{context, outer};
+    reader.gather = outer != nullptr;
+    if (outer) context.Written = &reader.shape;
     const std::string_view name = reader.FindMoving(1000, startIndex);
     const Kind kind = KindOf(name);
     // Without a known name only a transform and an unmatched brace would be
@@ -369,6 +443,7 @@ const char* AppendSolid(std::string& out, TranslateContext& context, const DxfGr
     if (kind != Kind::kPlane) reader.Transform();
     if (const char* failure = reader.Photons()) return failure;
     lastIndex = reader.consumed;
+    if (outer) outer->Add(reader.shape, reader.matrix);
     AppendClosing(out, context, groups, indent, name);
     return nullptr;
 }

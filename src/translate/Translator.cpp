@@ -27,7 +27,8 @@ void AppendCorner(std::string& out, const Vector3& p) {
 
 // A LINE with a thickness becomes the four-corner polygon that its
 // extrusion sweeps.
-const char* AppendLine(std::string& out, const DxfGroup& groups, int indent) {
+const char* AppendLine(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                       int indent) {
     const double t = LeadingNumberValue(Value(groups, 39));
     if (!(t > 0)) return nullptr;
     Vector3 e{0, 0, 1};
@@ -40,6 +41,7 @@ const char* AppendLine(std::string& out, const DxfGroup& groups, int indent) {
                     LeadingNumberValue(Value(groups, 31))};
     const Vector3 a{s.x + t * e.x, s.y + t * e.y, s.z + t * e.z};
     const Vector3 d{f.x + t * e.x, f.y + t * e.y, f.z + t * e.z};
+    for (const Vector3& p : {a, s, f, d}) context.AddToExtent({p.x, p.y, p.z});
     Blanks(out, indent);
     out += "polygon {";
     out += kLineBreak;
@@ -57,13 +59,16 @@ const char* AppendLine(std::string& out, const DxfGroup& groups, int indent) {
     return nullptr;
 }
 
-const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int indent) {
+const char* AppendLwPolyline(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                             int indent) {
     const std::string_view countText = Value(groups, 90);
     const std::optional<std::int32_t> count = IntegerValue32(countText);
     if (!count) return "LWPOLYLINE whose vertex count is not a number";
     // POV-Ray refuses a polygon of fewer than three points.
     if (*count < 3) return "LWPOLYLINE of fewer than three vertices";
-    const std::string elevation = NumberText(LeadingNumberValue(Value(groups, 38)));
+    const double height = LeadingNumberValue(Value(groups, 38));
+    const std::string elevation = NumberText(height);
+    Extent drawn;
 
     Blanks(out, indent);
     out += "polygon {";
@@ -78,6 +83,8 @@ const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int inden
         const std::string_view xText = FindGroup(groups, 10, x + 1, x);
         if (x == 0) return "LWPOLYLINE with fewer vertices than its count";
         const std::string_view yText = FindGroup(groups, 20, x, y);
+        if (context.Written)
+            drawn.Add(Vec3{LeadingNumberValue(xText), LeadingNumberValue(yText), height});
         out += '<';
         out += xText;
         out += ", ";
@@ -88,10 +95,11 @@ const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int inden
     }
     out.resize(out.size() - 2);
     out += kLineBreak;
+    if (context.Written) context.Written->Add(drawn);
     return nullptr;
 }
 
-void AppendFace(std::string& out, const DxfGroup& groups, int indent) {
+void AppendFace(std::string& out, TranslateContext& context, const DxfGroup& groups, int indent) {
     // The first value of each corner code, found in one walk over the pairs
     // rather than twelve lookups from the start: the same texts, since each
     // lookup would stop at the first pair of its code.
@@ -114,6 +122,9 @@ void AppendFace(std::string& out, const DxfGroup& groups, int indent) {
     for (int k = 0; k < 4; ++k) {
         if (k) out += ">, <";
         detail::AppendXzy(out, corner[0][k], corner[1][k], corner[2][k]);
+        if (context.Written)
+            context.AddToExtent({LeadingNumberValue(corner[0][k]), LeadingNumberValue(corner[1][k]),
+                                 LeadingNumberValue(corner[2][k])});
     }
     out += '>';
     out += kLineBreak;
@@ -150,9 +161,9 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
     const std::size_t mark = out.size(), spills = context.spills;
     const char* failure = nullptr;
     if (type == "LINE") {
-        failure = AppendLine(out, groups, indent);
+        failure = AppendLine(out, context, groups, indent);
     } else if (type == "LWPOLYLINE") {
-        failure = AppendLwPolyline(out, groups, indent);
+        failure = AppendLwPolyline(out, context, groups, indent);
     } else if (type == "POLYLINE") {
         const std::optional<std::int32_t> flags = IntegerValue32(Value(groups, 70));
         if (!flags) return "POLYLINE whose flags are not a number";
@@ -163,14 +174,15 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
                     context.Spill(text);
                     ++context.spills;
                 };
-            failure = AppendMesh(out, groups, extData, entity, spill);
+            failure = AppendMesh(out, groups, extData, entity, spill, context.Written);
         }
     } else if (type == "3DFACE") {
-        AppendFace(out, groups, indent);
+        AppendFace(out, context, groups, indent);
     } else if (type == "INSERT") {
         failure = AppendInsert(out, context, groups, indent);
     } else if (type == "POINT") {
         failure = detail::AppendPoint(out, context, groups, extData, indent, kind);
+        if (!failure && out.size() != mark && context.LightWritten) context.LightWritten();
     } else if (type == "3DSOLID") {
         std::int32_t lastIndex = 0;
         return detail::AppendSolid(out, context, groups, extData, indent, lastIndex, startIndex, 0);

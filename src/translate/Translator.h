@@ -37,6 +37,15 @@ struct TranslateContext {
     // writes (the identity when inserts are not placed), so the extent can
     // take in the block's contents.
     std::function<void(std::string_view Block, const Placement& Where)> InsertPlaced;
+    // Called as the writers begin the entities of the block at a position
+    // (-1: the drawing's own), and for every light source written, so what
+    // a scene draws can be told apart per block.
+    std::function<void(std::ptrdiff_t Block)> BlockEntered;
+    std::function<void()> LightWritten;
+    void EnterBlock(std::ptrdiff_t Block) {
+        CurrentBlock = Block;
+        if (BlockEntered) BlockEntered(Block);
+    }
     // The custom header the layer lookups search; empty when this
     // conversion does not include the header.
     std::string_view CustomHeader;

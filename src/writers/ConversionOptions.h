@@ -59,6 +59,9 @@ public:
     virtual ~CameraDialog() = default;
     virtual std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists,
                                                      std::string& Error) = 0;
+    // The settings the dialog holds now, without showing it: a camera the
+    // conversion adds itself takes its right, up and angle from them.
+    virtual CameraChoice Settings() const { return CameraChoice(); }
 };
 
 }  // namespace vantorel

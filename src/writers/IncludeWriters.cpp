@@ -92,7 +92,7 @@ std::int16_t WriteBlocks(const OutputNames& Names, DxfBlock FirstBlock, Translat
         SpillInto spill(Context, file);
         if (Context.MegaPov) file.Line(kMegaPovVersion);
         file.Line("#declare " + name.identifier + " = union {");
-        Context.CurrentBlock = at;
+        Context.EnterBlock(at);
         std::string& text = file.Text();
         for (DxfEntity entity = block.FirstEntity(); entity; entity = entity.NextEntity()) {
             std::int32_t lastIndex = 0;
@@ -102,7 +102,7 @@ std::int16_t WriteBlocks(const OutputNames& Names, DxfBlock FirstBlock, Translat
             file.Spill();
             Progress.Step();
         }
-        Context.CurrentBlock = -1;
+        Context.EnterBlock(-1);
         CloseUnion(file);
         spill.Check();
         if (!file.Commit(true)) Failures.push_back(file.Error());
@@ -120,7 +120,7 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
         "#declare " +
         (Context.Names ? Context.Names->SceneIdentifier() : PovIdentifier(Names.sceneName, true)) +
         " = union {");
-    Context.CurrentBlock = -1;
+    Context.EnterBlock(-1);
     std::string& text = file.Text();
     for (DxfEntity entity = FirstEntity; entity; entity = entity.NextEntity()) {
         std::int32_t lastIndex = 0;
@@ -135,6 +135,33 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
     spill.Check();
     if (!file.Commit(true)) Failure = file.Error();
     return 0;
+}
+
+void GatherBlocks(DxfBlock FirstBlock, TranslateContext& Context) {
+    ConversionWarnings* const warnings = Context.Warnings;
+    ProgramState* const state = Context.State;
+    Context.Warnings = nullptr;
+    Context.State = nullptr;
+    // A large mesh need not be held whole: its text is thrown away as it comes.
+    Context.Spill = [](std::string& text) { text.clear(); };
+    const std::vector<BlockName>& blocks = Context.Names->Blocks();
+    std::ptrdiff_t at = 0;
+    std::string text;
+    for (DxfBlock block = FirstBlock; block; block = block.NextBlock(), ++at) {
+        if (blocks[static_cast<std::size_t>(at)].fileName.empty()) continue;
+        Context.EnterBlock(at);
+        for (DxfEntity entity = block.FirstEntity(); entity; entity = entity.NextEntity()) {
+            std::int32_t lastIndex = 0;
+            AppendEntity(text, Context, entity.FirstGroup(), entity.FirstExtDataGroup(), 2,
+                         lastIndex, 0, 0, entity);
+            text.clear();
+        }
+    }
+    Context.EnterBlock(-1);
+    Context.Spill = nullptr;
+    Context.outputBroken = false;
+    Context.Warnings = warnings;
+    Context.State = state;
 }
 
 }  // namespace vantorel

@@ -8,6 +8,7 @@
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
 #include "reader/ValueText.h"
+#include "writers/Framing.h"
 #include "writers/Writers.h"
 
 namespace vantorel {
@@ -55,6 +56,34 @@ void WriteCamera(OutputFile& file, const CameraChoice& choice, const ProgramStat
     file.Line("}");
 }
 
+std::string PointText(Vec3 p) { return PointText(p.x, p.y, p.z); }
+
+// A camera of our own, with the dialog's right, up and angle.
+void WriteFramingCamera(OutputFile& file, const FramedView& view, const CameraChoice& settings) {
+    file.Line("camera {");
+    file.Line("  perspective");
+    file.Line("  location <" + PointText(view.location) + ">");
+    file.Line("  right " + settings.right);
+    file.Line("  up " + settings.up);
+    file.Line("  look_at <" + PointText(view.lookAt) + ">");
+    if (!settings.ignoreAngle) file.Line("  angle " + settings.angle);
+    file.Line("}");
+}
+
+// POV-Ray's lights do not fade with distance unless told to, so the same
+// two lights serve a model of any size.
+void WriteFramingLights(OutputFile& file, const FramedView& view) {
+    file.Line("light_source {");
+    file.Line("  <" + PointText(view.keyLight) + ">");
+    file.Line("  color rgb <1.4, 1.4, 1.4>");
+    file.Line("}");
+    file.Line("light_source {");
+    file.Line("  <" + PointText(view.fillLight) + ">");
+    file.Line("  color rgb <0.6, 0.6, 0.6>");
+    file.Line("  shadowless");
+    file.Line("}");
+}
+
 }  // namespace
 
 std::vector<std::string> CameraPathFiles(const std::string& Folder) {
@@ -92,7 +121,7 @@ CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::st
 
 std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
                         const ConversionOptions& Options, const ProgramState& State,
-                        CameraDialog& Dialog, std::string& Failure) {
+                        CameraDialog& Dialog, std::string& Failure, SceneView* View) {
     // The camera is chosen before the file is touched, so a dialog that
     // gives no answer leaves the old scene as it was.
     const std::vector<std::string> pathFiles = CameraPathFiles(Names.folder);
@@ -111,7 +140,19 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
             choice->targetText = lists.targets[choice->target];
     }
 
+    // Nothing drawn gives nothing to frame.
+    std::optional<FramedView> framed;
+    CameraChoice settings;
+    if (View && View->addMissing && !View->drawn.Empty() && (!choice || !View->drawingLight)) {
+        settings = Dialog.Settings();
+        framed = FrameBox(View->drawn, FieldOf(settings));
+    }
+
     OutputFile file(Names.ScenePath());
+    // POV-Ray's own default is a black pigment, which no light shows; what
+    // has no texture of its own (layer 0) gets a light grey instead. It must
+    // come before the includes that make the objects.
+    if (framed) file.Line("#default { texture { pigment { color rgb <0.8, 0.8, 0.8> } } }");
     file.Line(Include(Names.fileStem + "T.inc"));
     if (Options.chkHeader && IsFile(Names.folder + "pov.h")) file.Line(Include("pov.h"));
     for (std::size_t at : Table.IncludeOrder()) file.Line(Include(Table.Blocks()[at].fileName));
@@ -125,7 +166,17 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
         file.Line("  }");
         file.Line("}");
     }
-    if (choice) WriteCamera(file, *choice, State);
+    if (choice) {
+        WriteCamera(file, *choice, State);
+    } else if (framed) {
+        WriteFramingCamera(file, *framed, settings);
+    }
+    const bool addLights = framed && !View->drawingLight;
+    if (addLights) WriteFramingLights(file, *framed);
+    if (View) {
+        View->hasCamera = choice || framed;
+        View->hasLight = View->drawingLight || addLights;
+    }
     file.Line("object { " + Table.SceneIdentifier() + " }");
     if (Options.chkHeader && IsFile(Names.folder + "pov.h1")) file.Line(Include("pov.h1"));
     if (!file.Commit(false)) Failure = file.Error();

@@ -70,12 +70,29 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
                           TranslateContext& Context, EntityProgress& Progress,
                           std::string& Failure);
 
+// What the scene shows, for a camera and lights the drawing does not bring,
+// and what the scene writer made of it.
+struct SceneView {
+    bool addMissing = false;    // the frame option
+    Extent drawn;               // what the objects file draws, in the drawing's axes
+    bool drawingLight = false;  // the drawing places a light source of its own
+    bool hasCamera = false;     // set by WriteScene: the scene has a camera statement
+    bool hasLight = false;      // set by WriteScene: the scene has a light source
+};
+
 // The scene file: the includes, MegaPOV's photon settings, the camera
 // chosen through `Dialog` when there is one to choose, and the drawing's
-// object. Returns 0.
+// object. With `View` asking for it, a scene that would have no camera gets
+// one that frames what is drawn, and a drawing without lights gets a key
+// and a fill light, before the object. Returns 0.
 std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
                         const ConversionOptions& Options, const ProgramState& State,
-                        CameraDialog& Dialog, std::string& Failure);
+                        CameraDialog& Dialog, std::string& Failure, SceneView* View = nullptr);
+
+// Translates the entities of every block that gets a file without writing
+// anything, so that `Context` learns what the blocks draw when their files
+// come from an earlier conversion. Nothing is reported or stored.
+void GatherBlocks(DxfBlock FirstBlock, TranslateContext& Context);
 
 // The "*.path" files of a folder, sorted by name.
 std::vector<std::string> CameraPathFiles(const std::string& Folder);

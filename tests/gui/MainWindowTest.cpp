@@ -22,6 +22,7 @@
 #include "gui/FileDialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/SelectDialog.h"
+#include "gui/TwipsLayout.h"
 
 using vantorel::FileDialogs;
 using vantorel::frmMain;
@@ -51,6 +52,10 @@ public:
         ++saveCalls;
         return Take(saves, Owner, Folder, FileName);
     }
+    bool SaveImage(QWidget* Owner, std::string& Folder, std::string& FileName) override {
+        return Take(images, Owner, Folder, FileName);
+    }
+    std::deque<std::optional<Answer>> images;
 
 private:
     bool Take(std::deque<std::optional<Answer>>& queue, QWidget* Owner, std::string& Folder,
@@ -173,6 +178,7 @@ void MainWindowTest::firstState() {
     } controls[] = {
         {"cmdStart", "&Read DXF File", true, false, {0, 0, 1335, 735}},
         {"cmdWrite", "&Convert to POV", false, false, {0, 720, 1335, 735}},
+        {"cmdPreview", "&Preview", false, false, {0, 1575, 1335, 405}},
         {"chkTextures", "Make new &textures", true, true, {1440, 0, 1695, 195}},
         {"chkBlocks", "Make new &blocks", true, true, {1440, 240, 1695, 195}},
         {"chkLayers", "&Use layers as textures", true, true, {1440, 480, 1935, 195}},
@@ -183,8 +189,11 @@ void MainWindowTest::firstState() {
         {"chkAllGeometry", "Convert &all 3D geometry", true, false, {1440, 1680, 1935, 195}},
         {"chkFrame", "Add camera and &lights", true, false, {1440, 1920, 1935, 195}},
     };
-    // The window is 3390 twips wide; every place scales by the same factor.
-    const double perTwipX = window.width() / 3390.0, perTwipY = window.height() / 2565.0;
+    // The window is 3390 twips wide and a margin on each side; every place
+    // scales by the same factor.
+    constexpr int margin = vantorel::TwipsLayout::kMarginTwips;
+    const double perTwipX = window.width() / (3390.0 + 2 * margin),
+                 perTwipY = window.height() / (2565.0 + 2 * margin);
     const auto near = [](int pixels, double expected) {
         return std::abs(pixels - expected) <= 1.0;
     };
@@ -194,8 +203,8 @@ void MainWindowTest::firstState() {
         QCOMPARE(button->isEnabled(), control.enabled);
         QCOMPARE(button->isChecked(), control.checked);
         const QRect at = button->geometry();
-        QVERIFY2(near(at.x(), control.twips.x() * perTwipX) &&
-                     near(at.y(), control.twips.y() * perTwipY) &&
+        QVERIFY2(near(at.x(), (control.twips.x() + margin) * perTwipX) &&
+                     near(at.y(), (control.twips.y() + margin) * perTwipY) &&
                      near(at.width(), control.twips.width() * perTwipX) &&
                      near(at.height(), control.twips.height() * perTwipY),
                  control.name);
@@ -206,7 +215,11 @@ void MainWindowTest::firstState() {
     }
     QCOMPARE(Child<QProgressBar>(window, "pbReading")->geometry(),
              Child<QLabel>(window, "lblStatus")->geometry());
-    QVERIFY(near(Child<QLabel>(window, "lblStatus")->y(), 2280 * perTwipY));
+    QVERIFY(near(Child<QLabel>(window, "lblStatus")->y(), (2280 + margin) * perTwipY));
+    // No control touches the window's edge.
+    const QRect inside = window.rect().adjusted(4, 4, -4, -4);
+    for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(inside.contains(control->geometry()), qPrintable(control->objectName()));
     QVERIFY(std::abs(perTwipX - perTwipY * window.logicalDpiX() / window.logicalDpiY()) < 0.01);
 
     auto* start = Child<QPushButton>(window, "cmdStart");
@@ -458,6 +471,11 @@ void MainWindowTest::warningsGoToTheTooltip() {
     QCOMPARE(Status(window), QStringLiteral("Final POV file saved (return code 0)"));
     const QString details = Child<QLabel>(window, "lblStatus")->toolTip();
     QVERIFY2(details.contains(QStringLiteral("houseT.inc")), qPrintable(details));
+    // The house has a camera but no light, and the frame option is off.
+    QVERIFY2(details.contains(QStringLiteral("The scene has no light: it will render black; the "
+                                             "\"Add camera and lights\" check box adds "
+                                             "lights")),
+             qPrintable(details));
 }
 
 void MainWindowTest::aboutBoxOnBackgroundDoubleClick() {

@@ -113,6 +113,10 @@ void SelectDialogTest::firstShowingFillsListsInInitialState() {
             // Sized to its caption, nothing cut off.
             QVERIFY(control->width() >= control->sizeHint().width());
         }
+        // No control touches the dialog's edge.
+        const QRect inside = shown.rect().adjusted(4, 4, -4, -4);
+        for (QWidget* control : shown.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(inside.contains(control->geometry()), qPrintable(control->objectName()));
         QCOMPARE(Items(Child<QComboBox>(shown, "cboCamera")), Texts(lists.cameras));
         QCOMPARE(Items(Child<QComboBox>(shown, "cboTarget")), Texts(lists.targets));
         QCOMPARE(Child<QComboBox>(shown, "cboCamera")->currentIndex(), 0);
