@@ -5,6 +5,7 @@
 #include "files/OutputFile.h"
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
+#include "translate/Inserts.h"
 #include "translate/NameTable.h"
 #include "translate/Translator.h"
 #include "writers/CustomHeader.h"
@@ -95,6 +96,8 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.MegaPov = options.chkMegaPOV;
     context.PlaceInserts = options.chkPlaceInserts;
     context.AllGeometry = options.chkAllGeometry;
+    const BlockBases bases = options.chkPlaceInserts ? BlockBases::Read(Document) : BlockBases();
+    context.Bases = &bases;
     context.CustomHeader = header;
     context.State = &State;
     context.Names = &table;
