@@ -6,6 +6,7 @@
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
 #include "translate/DrawnScene.h"
+#include "translate/Inserts.h"
 #include "translate/NameTable.h"
 #include "translate/SceneIdentifiers.h"
 #include "translate/Translator.h"
@@ -137,6 +138,8 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.MegaPov = options.chkMegaPOV;
     context.PlaceInserts = options.chkPlaceInserts;
     context.AllGeometry = options.chkAllGeometry;
+    const BlockBases bases = options.chkPlaceInserts ? BlockBases::Read(Document) : BlockBases();
+    context.Bases = &bases;
     context.CustomHeader = header;
     context.State = &State;
     context.Names = &table;

@@ -127,6 +127,9 @@ private:
                 if (code == 2 && !named_) {
                     store_.blocks.back().name = value.Store();
                     named_ = true;
+                } else if (code == 10 || code == 20 || code == 30) {
+                    std::uint32_t& base = store_.blocks.back().base[code / 10 - 1];
+                    if (base == kNoText) base = value.Store();
                 }
                 break;
             default:

@@ -63,6 +63,7 @@ struct BlockRecord {
     std::uint32_t name;         // text offset, or kNoText
     std::uint32_t firstEntity;  // index into blockEntities.records
     std::uint32_t endEntity;
+    std::uint32_t base[3] = {kNoText, kNoText, kNoText};  // its first 10, 20 and 30: the base point
 };
 
 struct DrawingStore {

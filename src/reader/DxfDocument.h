@@ -105,6 +105,9 @@ public:
     explicit operator bool() const { return store_ != nullptr; }
 
     std::string_view Name() const { return store_->TextAt(Record().name); }
+    // The BLOCK record's base point: its group 10, 20 or 30 for Axis 0, 1
+    // or 2; empty when the record has none.
+    std::string_view BasePoint(int Axis) const { return store_->TextAt(Record().base[Axis]); }
     DxfEntity FirstEntity() const {
         const detail::BlockRecord& block = Record();
         if (block.firstEntity == block.endEntity) return {};

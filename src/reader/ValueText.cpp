@@ -1,8 +1,10 @@
 #include "reader/ValueText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace vantorel {
@@ -27,7 +29,115 @@ struct Decimal {
     bool negative = false;
 };
 
+// A 128-bit number as two halves, for the exact products below.
+struct Wide {
+    std::uint64_t high = 0, low = 0;
+    bool operator>(const Wide& other) const {
+        return high != other.high ? high > other.high : low > other.low;
+    }
+    bool operator==(const Wide& other) const = default;
+};
+
+Wide Multiply(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow;
+    const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    return {aHigh * bHigh + (lh >> 32) + (hl >> 32) + (middle >> 32),
+            (middle << 32) | (ll & 0xFFFFFFFFu)};
+}
+
+// `value` rounded to `digits` significant digits by integer arithmetic, for
+// the magnitudes most numbers written have: false outside them. The value is
+// m / 2^shift exactly, so m * 10^power / 2^shift is the scaled value exactly,
+// and its rounding, ties to even, is the library's.
+bool FastDecimal(double value, int digits, Decimal& d) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-5 && magnitude < 1e15)) return false;
+    static constexpr std::uint64_t kPowers[] = {1ull,
+                                                10ull,
+                                                100ull,
+                                                1000ull,
+                                                10000ull,
+                                                100000ull,
+                                                1000000ull,
+                                                10000000ull,
+                                                100000000ull,
+                                                1000000000ull,
+                                                10000000000ull,
+                                                100000000000ull,
+                                                1000000000000ull,
+                                                10000000000000ull,
+                                                100000000000000ull,
+                                                1000000000000000ull,
+                                                10000000000000000ull,
+                                                100000000000000000ull,
+                                                1000000000000000000ull,
+                                                10000000000000000000ull};
+    // A normal double is its 52 fraction bits with a leading 1, times 2 to its
+    // biased exponent less 1075.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+    const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const int shift = 52 - binaryExponent;  // from 3 to 69 in this range
+    const std::uint64_t low = kPowers[digits - 1], high = kPowers[digits];
+    // floor(binaryExponent * log10(2)): the decimal exponent or one less.
+    int exponent = (binaryExponent * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int power = digits - 1 - exponent;
+        if (power < 0 || power > 19) return false;
+        const Wide scaled = Multiply(m, kPowers[power]);
+        // The quotient and remainder of scaled / 2^shift, and half the divisor.
+        std::uint64_t q;
+        Wide rest, half;
+        if (shift < 64) {
+            q = (scaled.high << (64 - shift)) | (scaled.low >> shift);
+            rest = {0, scaled.low & ((1ull << shift) - 1)};
+            half = {0, 1ull << (shift - 1)};
+        } else {
+            q = scaled.high >> (shift - 64);
+            rest = {scaled.high & ((1ull << (shift - 64)) - 1), scaled.low};
+            half = shift == 64 ? Wide{0, 1ull << 63} : Wide{1ull << (shift - 65), 0};
+        }
+        // The first guess of the exponent may be one too small.
+        if (q >= high) {
+            ++exponent;
+            continue;
+        }
+        if (q < low) {
+            --exponent;
+            continue;
+        }
+        if (rest > half || (rest == half && (q & 1))) ++q;
+        if (q == high) {  // 9.99...95 and up round to 10
+            q = low;
+            ++exponent;
+        }
+        // q has exactly `digits` digits; they are made two at a time.
+        static constexpr auto kPairs = [] {
+            std::array<char, 200> pairs{};
+            for (int i = 0; i < 100; ++i) {
+                pairs[2 * i] = static_cast<char>('0' + i / 10);
+                pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+            }
+            return pairs;
+        }();
+        int at = digits;
+        for (; at >= 2; at -= 2, q /= 100)
+            std::memcpy(d.digits + at - 2, &kPairs[2 * (q % 100)], 2);
+        if (at == 1) d.digits[0] = static_cast<char>('0' + q);
+        d.count = digits;
+        while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+        d.exponent = exponent;
+        d.negative = value < 0;
+        return true;
+    }
+    return false;
+}
+
 Decimal ToDecimal(double value, int digits) {
+    if (Decimal d; FastDecimal(value, digits, d)) return d;
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                 std::chars_format::scientific, digits - 1);
@@ -45,38 +155,43 @@ Decimal ToDecimal(double value, int digits) {
 }
 
 // Writes `d` in plain or E notation; `leadingZero` decides between "0.5"
-// and ".5".
+// and ".5". The text is made in a buffer and appended at once.
 void AppendDecimal(std::string& out, const Decimal& d, int maxExponent, bool leadingZero) {
+    char text[64];
+    char* p = text;
+    const auto copy = [&p](const char* from, int count) {
+        std::memcpy(p, from, static_cast<std::size_t>(count));
+        p += count;
+    };
     if (d.exponent < -4 || d.exponent >= maxExponent) {
-        out.push_back(d.digits[0]);
+        *p++ = d.digits[0];
         if (d.count > 1) {
-            out.push_back('.');
-            out.append(d.digits + 1, d.count - 1);
+            *p++ = '.';
+            copy(d.digits + 1, d.count - 1);
         }
         int e = d.exponent;
-        out.push_back('E');
-        out.push_back(e < 0 ? '-' : '+');
+        *p++ = 'E';
+        *p++ = e < 0 ? '-' : '+';
         if (e < 0) e = -e;
-        if (e < 10) out.push_back('0');
-        char buffer[8];
-        auto r = std::to_chars(buffer, buffer + sizeof buffer, e);
-        out.append(buffer, r.ptr);
+        if (e < 10) *p++ = '0';
+        p = std::to_chars(p, text + sizeof text, e).ptr;
     } else if (d.exponent < 0) {
-        if (leadingZero) out.push_back('0');
-        out.push_back('.');
-        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, d.count);
+        if (leadingZero) *p++ = '0';
+        *p++ = '.';
+        for (int i = -d.exponent - 1; i > 0; --i) *p++ = '0';
+        copy(d.digits, d.count);
     } else {
-        int whole = d.exponent + 1;
+        const int whole = d.exponent + 1;
         if (d.count <= whole) {
-            out.append(d.digits, d.count);
-            out.append(static_cast<std::size_t>(whole - d.count), '0');
+            copy(d.digits, d.count);
+            for (int i = whole - d.count; i > 0; --i) *p++ = '0';
         } else {
-            out.append(d.digits, whole);
-            out.push_back('.');
-            out.append(d.digits + whole, d.count - whole);
+            copy(d.digits, whole);
+            *p++ = '.';
+            copy(d.digits + whole, d.count - whole);
         }
     }
+    out.append(text, static_cast<std::size_t>(p - text));
 }
 
 // The decimal exponent a number text would have, to tell an overflow from an
@@ -167,6 +282,13 @@ void AppendNumberText(std::string& out, double value) {
     }
     if (value == 0.0) {
         out.push_back('0');
+        return;
+    }
+    // Whole numbers below 10^15 are their digits.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char text[24];
+        out.append(text,
+                   std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value)).ptr);
         return;
     }
     Decimal d = ToDecimal(value, 15);

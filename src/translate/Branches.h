@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "translate/Translator.h"
 
@@ -22,6 +23,26 @@ const char* AppendSolid(std::string& out, TranslateContext& context, const DxfGr
 // marker word.
 const char* AppendPoint(std::string& out, TranslateContext& context, const DxfGroup& groups,
                         const DxfGroup& extData, std::int16_t indent, std::string_view& kind);
+
+// "object {" and the identifier of the block an INSERT names, or why the
+// insert must produce nothing.
+const char* AppendInsertHead(std::string& out, TranslateContext& context, std::string_view block,
+                             int indent);
+
+// An INSERT placed where the drawing puts it: one object per cell, each with
+// its texture clause, its matrix unless it stays where it is, and its closing
+// brace.
+const char* AppendPlacedInsert(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                               std::int16_t indent);
+
+// Whether an LWPOLYLINE's extrusion direction turns its object axes away
+// from the drawing's, so that its points must be placed.
+bool HasObjectAxes(const DxfGroup& groups);
+
+// An LWPOLYLINE whose points and elevation are in the object axes of its
+// extrusion direction, written in the drawing's axes.
+const char* AppendLwPolylineInObjectAxes(std::string& out, TranslateContext& context,
+                                         const DxfGroup& groups, std::int16_t indent);
 
 // The texture or material clause of the entity whose group chain is `groups`.
 void AppendTexture(std::string& out, TranslateContext& context, const DxfGroup& groups,

@@ -133,21 +133,7 @@ void AppendFace(std::string& out, TranslateContext& context, const DxfGroup& gro
 const char* AppendInsert(std::string& out, TranslateContext& context, const DxfGroup& groups,
                          int indent) {
     const std::string_view block = Value(groups, 2);
-    Blanks(out, indent);
-    out += "object {";
-    out += kLineBreak;
-    if (context.Names) {
-        if (const char* failure = context.Names->InsertFailure(block, context.CurrentBlock))
-            return failure;
-        const std::string identifier = context.Names->InsertIdentifier(block);
-        if (context.Identifiers)
-            context.Identifiers->Use(identifier, SceneIdentifiers::Kind::Object,
-                                     "an INSERT of block ", block);
-        out += identifier;
-    } else {
-        out += PovIdentifier(block);
-    }
-    out += kLineBreak;
+    if (const char* failure = detail::AppendInsertHead(out, context, block, indent)) return failure;
     if (context.InsertPlaced) context.InsertPlaced(block, Placement{});
     return nullptr;
 }
@@ -163,7 +149,9 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
     if (type == "LINE") {
         failure = AppendLine(out, context, groups, indent);
     } else if (type == "LWPOLYLINE") {
-        failure = AppendLwPolyline(out, context, groups, indent);
+        if (context.PlaceInserts && detail::HasObjectAxes(groups))
+            failure = detail::AppendLwPolylineInObjectAxes(out, context, groups, indent);
+        else failure = AppendLwPolyline(out, context, groups, indent);
     } else if (type == "POLYLINE") {
         const std::optional<std::int32_t> flags = IntegerValue32(Value(groups, 70));
         if (!flags) return "POLYLINE whose flags are not a number";
@@ -179,6 +167,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
     } else if (type == "3DFACE") {
         AppendFace(out, context, groups, indent);
     } else if (type == "INSERT") {
+        if (context.PlaceInserts) return detail::AppendPlacedInsert(out, context, groups, indent);
         failure = AppendInsert(out, context, groups, indent);
     } else if (type == "POINT") {
         failure = detail::AppendPoint(out, context, groups, extData, indent, kind);
@@ -203,6 +192,26 @@ const char* Translate(std::string& out, TranslateContext& context, const DxfGrou
 }  // namespace
 
 namespace detail {
+
+const char* AppendInsertHead(std::string& out, TranslateContext& context, std::string_view block,
+                             int indent) {
+    Blanks(out, indent);
+    out += "object {";
+    out += kLineBreak;
+    if (context.Names) {
+        if (const char* failure = context.Names->InsertFailure(block, context.CurrentBlock))
+            return failure;
+        const std::string identifier = context.Names->InsertIdentifier(block);
+        if (context.Identifiers)
+            context.Identifiers->Use(identifier, SceneIdentifiers::Kind::Object,
+                                     "an INSERT of block ", block);
+        out += identifier;
+    } else {
+        out += PovIdentifier(block);
+    }
+    out += kLineBreak;
+    return nullptr;
+}
 
 void AppendClosing(std::string& out, TranslateContext& context, const DxfGroup& groups,
                    std::int16_t indent, std::string_view kind) {

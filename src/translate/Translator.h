@@ -20,6 +20,8 @@
 
 namespace vantorel {
 
+class BlockBases;
+
 // What the translator reads besides the entity: the options of the running
 // conversion, the program-wide state it appends markers to, the drawing's
 // name table, and where it reports entities it had to leave out.
@@ -27,6 +29,9 @@ struct TranslateContext {
     bool MegaPov = false;
     bool PlaceInserts = false;  // inserts get their placement, polylines their object axes
     bool AllGeometry = false;   // polyface meshes, MESH, thick entities, entity colours
+    // The blocks' base points, for placed inserts; none: every block is
+    // based at 0,0,0.
+    const BlockBases* Bases = nullptr;
     // When set, every point written is added here, in the drawing's axes
     // and in the coordinates of the block being written.
     Extent* Written = nullptr;
