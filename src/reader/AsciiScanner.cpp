@@ -35,20 +35,27 @@ std::uint64_t TerminatorMask(const char* block, char terminator) {
 #endif
 }
 
-// Hands out the positions of the line terminators in order. The buffer ends
-// with a terminator of its own, so there is always a next one to find.
+// Hands out the positions of the line terminators in order. The drawing's
+// bytes may be a read-only mapping that ends at the file's last byte, so
+// nothing is read past them or written into them: the last, partial block is
+// copied beside them with a terminator after the last byte, and there is
+// always a next terminator to find.
 class LineSplitter {
 public:
-    LineSplitter(const char* data, std::size_t start, char terminator)
-        : data_(data), block_(start & ~std::size_t{63}), terminator_(terminator) {
-        bits_ =
-            TerminatorMask(data_ + block_, terminator_) & (~std::uint64_t{0} << (start - block_));
+    LineSplitter(const char* data, std::size_t size, std::size_t start, char terminator)
+        : data_(data),
+          tailAt_(size & ~std::size_t{63}),
+          block_(start & ~std::size_t{63}),
+          terminator_(terminator) {
+        std::memcpy(tail_, data + tailAt_, size - tailAt_);
+        tail_[size - tailAt_] = terminator;
+        bits_ = Mask(block_) & (~std::uint64_t{0} << (start - block_));
     }
 
     std::size_t Next() {
         while (bits_ == 0) {
             block_ += 64;
-            bits_ = TerminatorMask(data_ + block_, terminator_);
+            bits_ = Mask(block_);
         }
         std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(bits_));
         bits_ &= bits_ - 1;
@@ -56,10 +63,16 @@ public:
     }
 
 private:
+    std::uint64_t Mask(std::size_t block) const {
+        return TerminatorMask(block < tailAt_ ? data_ + block : tail_, terminator_);
+    }
+
     const char* data_;
+    std::size_t tailAt_;
     std::size_t block_;
     std::uint64_t bits_;
     char terminator_;
+    alignas(16) char tail_[64] = {};
 };
 
 // A group code line: an integer that fits 16 bits, blanks around it allowed.
@@ -148,17 +161,14 @@ ScanResult CodeLineFailure(const DrawingBuilder& builder, const char* data, std:
     return {kReadDamaged, LineText(line) + ": a group code was expected, found " + found};
 }
 
-// Prepares the buffer: its own terminator after the last line, and the
-// arrays reserved for the most pairs a file of this size can hold (each
-// takes at least three bytes: a digit and two line ends).
-void PrepareStore(DrawingStore& store, std::size_t start, std::size_t size) {
-    char* data = store.fileBuffer.Data();
-    const char terminator = DetectTerminator(data, start, size);
-    data[size] = terminator;
-    std::memset(data + size + 1, 0, kScanPadding - 1);
+// Points the store at the drawing's bytes and reserves its arrays for the
+// most pairs a file of this size can hold (each takes at least three bytes: a
+// digit and two line ends). Reserving is free: pages never touched cost
+// neither memory nor the zeroing of a fresh page.
+void PrepareStore(DrawingStore& store, const char* data, std::size_t start, std::size_t size) {
     store.text = data;
-    store.textSize = size + 1;
-    store.terminator = terminator;
+    store.textSize = size;
+    store.terminator = DetectTerminator(data, start, size);
     const std::size_t maxPairs = size / 3 + 2;
     store.entities.Reserve(maxPairs);
     store.blockEntities.Reserve(maxPairs);
@@ -169,7 +179,7 @@ void PrepareStore(DrawingStore& store, std::size_t start, std::size_t size) {
 class AsciiSource {
 public:
     AsciiSource(const char* data, std::size_t start, std::size_t size, char terminator)
-        : data_(data), size_(size), lines_(data, start, terminator), lineStart_(start) {}
+        : data_(data), size_(size), lines_(data, size, start, terminator), lineStart_(start) {}
 
     std::size_t Offset() const { return lineStart_; }
 
@@ -214,13 +224,12 @@ private:
 
 }  // namespace
 
-ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& progress,
-                     std::size_t progressBase) {
-    const char* data = store.fileBuffer.Data();
+ScanResult ScanAscii(DrawingStore& store, const char* data, std::size_t size,
+                     ProgressReporter& progress, std::size_t progressBase) {
     std::size_t start = 0;
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) start = 3;  // UTF-8 byte-order mark
     if (OnlyBlanksFrom(data, start, size)) return {kReadNotDxf, "the file is empty"};
-    PrepareStore(store, start, size);
+    PrepareStore(store, data, start, size);
     DrawingBuilder builder(store);
     AsciiSource source(data, start, size, store.terminator);
     return ReadPairs(source, builder, progress, progressBase);

@@ -165,8 +165,8 @@ std::string ByteOffset(std::size_t offset) { return "byte offset " + std::to_str
 // size its code's type gives.
 class BinarySource {
 public:
-    BinarySource(DrawingStore& store, std::size_t size)
-        : store_(store), data_(store.fileBuffer.Data()), size_(size) {
+    BinarySource(DrawingStore& store, const char* data, std::size_t size)
+        : store_(store), data_(data), size_(size) {
         // Files before R13 write one-byte group codes (255 escapes a two-byte
         // code); later ones write every code in two bytes. The first pair is
         // always group 0, so its second byte tells the two apart.
@@ -251,8 +251,8 @@ private:
 
 }  // namespace
 
-ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& progress,
-                      std::size_t progressBase) {
+ScanResult ScanBinary(DrawingStore& store, const char* data, std::size_t size,
+                      ProgressReporter& progress, std::size_t progressBase) {
     // No value grows by more than three times its bytes in the file when it
     // becomes text; each pair takes at least two bytes.
     store.converted.Reserve(3 * size + 16);
@@ -260,7 +260,7 @@ ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& p
     store.blockEntities.Reserve(size / 2 + 2);
     store.binary = true;
     DrawingBuilder builder(store);
-    BinarySource source(store, size);
+    BinarySource source(store, data, size);
     return ReadPairs(source, builder, progress, progressBase);
 }
 

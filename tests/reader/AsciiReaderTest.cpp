@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "reader/DxfDocument.h"
+#include "reader/ReadRoutes.h"
 #include "support/DrawingText.h"
+#include "support/TempFolder.h"
 
 namespace vantorel {
 namespace {
@@ -212,6 +214,30 @@ TEST(AsciiReader, ProgressRisesOnceForEachPercentAndEndsAt100) {
     EXPECT_EQ(seen.front(), 0);
     EXPECT_EQ(seen.back(), 100);
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
+}
+
+// A pipe's size is known only at its end: a drawing longer than one read
+// of the reader's still arrives whole, with its progress.
+TEST(AsciiReader, PipeLongerThanOneReadArrivesWhole) {
+    Pairs entities;
+    const std::string text(100000, 'x');
+    for (int i = 0; i < 100; ++i)
+        entities.insert(entities.end(), {{0, "MTEXT"}, {8, "0"}, {1, text + std::to_string(i)}});
+    const std::string bytes = AsciiDxf(Drawing(entities));
+    ASSERT_GT(bytes.size(), std::size_t{8} << 20);
+    DxfDocument fromMemory;
+    ASSERT_EQ(fromMemory.ReadBytes(bytes), kReadOk);
+
+    const test::TempFolder folder;
+    DxfDocument fromPipe;
+    std::vector<int> seen;
+    fromPipe.MadeProgress = [&seen](std::int16_t percent) { seen.push_back(percent); };
+    ASSERT_EQ(test::ReadThrough(test::Route::kPipe, fromPipe, bytes, folder), kReadOk)
+        << fromPipe.ReadMessage();
+    EXPECT_EQ(DumpDocument(fromPipe), DumpDocument(fromMemory));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
 }
 
 }  // namespace
