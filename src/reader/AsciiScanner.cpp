@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "reader/DrawingBuilder.h"
 #include "reader/PairLoop.h"
@@ -41,6 +42,10 @@ std::uint64_t TerminatorMask(const char* block, char terminator) {
 // copied beside them with a terminator after the last byte, and there is
 // always a next terminator to find.
 class LineSplitter {
+    // The block the splitter will reach a few dozen lines later is asked for
+    // now: the hardware's own prefetcher stops at each 4 KB page.
+    static constexpr std::size_t kPrefetchAhead = 1024;
+
 public:
     LineSplitter(const char* data, std::size_t size, std::size_t start, char terminator)
         : data_(data),
@@ -55,6 +60,9 @@ public:
     std::size_t Next() {
         while (bits_ == 0) {
             block_ += 64;
+#if defined(__GNUC__)
+            __builtin_prefetch(data_ + block_ + kPrefetchAhead);
+#endif
             bits_ = Mask(block_);
         }
         std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(bits_));
@@ -76,29 +84,65 @@ private:
 };
 
 // A group code line: an integer that fits 16 bits, blanks around it allowed.
+// One pass from the front, as most code lines are a few blanks and digits.
 std::optional<std::int16_t> ParseCode(const char* begin, const char* end) {
     while (begin < end && IsBlank(*begin)) ++begin;
-    while (end > begin && IsBlank(end[-1])) --end;
-    bool negative = begin < end && *begin == '-';
+    const bool negative = begin < end && *begin == '-';
     if (negative) ++begin;
-    if (begin == end || end - begin > 5) return std::nullopt;
+    const char* const digits = begin;
     int code = 0;
-    for (; begin < end; ++begin) {
-        unsigned digit = static_cast<unsigned char>(*begin) - '0';
-        if (digit > 9) return std::nullopt;
+    for (; begin < end && begin - digits <= 5; ++begin) {
+        const unsigned digit = static_cast<unsigned char>(*begin) - '0';
+        if (digit > 9) break;
         code = code * 10 + static_cast<int>(digit);
     }
+    const std::ptrdiff_t count = begin - digits;
+    while (begin < end && IsBlank(*begin)) ++begin;
+    if (begin != end || count == 0 || count > 5) return std::nullopt;
     if (negative) code = -code;
     if (code > 32767 || code < -32768) return std::nullopt;
     return static_cast<std::int16_t>(code);
 }
 
+// The common code line, up to four characters of leading spaces and digits
+// ("  0", " 10", "1001"), read as one word that ends at the line end, with
+// no branch for each character. Anything else (a sign, a tab, a longer
+// line) is left to ParseCode.
+static_assert(std::endian::native == std::endian::little);
+std::optional<std::int16_t> ShortCode(const char* data, std::size_t begin, std::size_t end) {
+    const std::size_t length = end - begin;
+    if (length - 1 >= 4 || end < 4) return std::nullopt;  // a blank line wraps around
+    std::uint32_t word;
+    std::memcpy(&word, data + end - 4, 4);  // little-endian: the line's first byte lowest
+    // The bytes of earlier lines below the line's own become spaces too.
+    const std::uint32_t before = (std::uint32_t{1} << 8 * (4 - length)) - 1;
+    word = (word & ~before) | (0x20202020u & before);
+    const std::uint32_t other = word ^ 0x20202020u;
+    const std::uint32_t blanks = ~(((other & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | other) & 0x80808080u;
+    const std::uint32_t run = (blanks >> 7) * 0xFFu;
+    const std::uint32_t digits = word + (blanks >> 3);  // each blank becomes '0'
+    const bool blanksLead = (run & (run + 1)) == 0 && run != 0xFFFFFFFFu;
+    const bool allDigits = (digits & 0xF0F0F0F0u) == 0x30303030u &&
+                           ((digits + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+    if (!blanksLead || !allDigits) return std::nullopt;
+    const std::uint32_t d = digits - 0x30303030u;
+    const std::uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+    return static_cast<std::int16_t>((pairs * 100 + (pairs >> 16)) & 0xFFFFu);
+}
+
+// A value line from its first byte that is not blank to its line end. Only
+// the words the builder looks at need their trailing blanks trimmed; a
+// stored value is trimmed whenever it is read.
 class AsciiValue {
 public:
     AsciiValue(const char* data, std::size_t begin, std::size_t end)
         : data_(data), begin_(begin), end_(end) {}
 
-    std::string_view Text() const { return {data_ + begin_, end_ - begin_}; }
+    std::string_view Text() const {
+        std::size_t end = end_;
+        while (end > begin_ && IsBlank(data_[end - 1])) --end;
+        return {data_ + begin_, end - begin_};
+    }
     std::uint32_t Store() const { return static_cast<std::uint32_t>(begin_); }
     std::optional<std::int16_t> Int16() const { return IntegerValue16(Text()); }
 
@@ -175,7 +219,7 @@ void PrepareStore(DrawingStore& store, const char* data, std::size_t start, std:
 }
 
 // Pairs from lines: a code line parsed in place, a value line reduced to
-// its trimmed bounds.
+// the offset of its first byte that is not blank.
 class AsciiSource {
 public:
     AsciiSource(const char* data, std::size_t start, std::size_t size, char terminator)
@@ -183,35 +227,50 @@ public:
 
     std::size_t Offset() const { return lineStart_; }
 
-    std::optional<ScanResult> Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
-        if (lineStart_ >= size_)
-            return ScanResult{kReadCutShort,
-                              "the file ends at " + LineText(line_) + " without the EOF marker"};
+    bool Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
+        if (lineStart_ >= size_) return EndsWithoutEof();
         const std::size_t codeEnd = lines_.Next();
-        std::optional<std::int16_t> code = ParseCode(data_ + lineStart_, data_ + codeEnd);
-        if (!code) return CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_);
-        if (codeEnd + 1 >= size_)
-            return ScanResult{kReadCutShort, "the file ends after the group code on " +
-                                                 LineText(line_) + ", before its value"};
+        std::size_t end = codeEnd;
+        if (end > lineStart_ && data_[end - 1] == '\r') --end;
+        std::optional<std::int16_t> code = ShortCode(data_, lineStart_, end);
+        if (!code) code = ParseCode(data_ + lineStart_, data_ + end);
+        if (!code) return Stop(CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_));
+        if (codeEnd + 1 >= size_) return EndsAfterCode();
         const std::size_t valueEnd = lines_.Next();
-        valueBegin_ = codeEnd + 1;
-        valueEnd_ = valueEnd;
-        while (valueBegin_ < valueEnd_ && IsBlank(data_[valueBegin_])) ++valueBegin_;
-        while (valueEnd_ > valueBegin_ && IsBlank(data_[valueEnd_ - 1])) --valueEnd_;
+        std::size_t valueBegin = codeEnd + 1;
+        while (valueBegin < valueEnd && IsBlank(data_[valueBegin])) ++valueBegin;
         code_ = *code;
-        step = builder.OnPair(code_, AsciiValue(data_, valueBegin_, valueEnd_));
+        valueBegin_ = valueBegin;
+        valueEnd_ = valueEnd;
+        step = builder.OnPair(*code, AsciiValue(data_, valueBegin, valueEnd));
         lineStart_ = valueEnd + 1;
         line_ += 2;
-        return std::nullopt;
+        return true;
     }
 
+    ScanResult Stopped() { return std::move(stopped_); }
+
     ScanResult NotDxf() const {
+        const std::string_view value = AsciiValue(data_, valueBegin_, valueEnd_).Text();
         return {kReadNotDxf, LineText(line_ - 2) + " holds group code " + std::to_string(code_) +
-                                 " " + Quote(data_ + valueBegin_, valueEnd_ - valueBegin_) +
+                                 " " + Quote(value.data(), value.size()) +
                                  ", where a DXF file opens a SECTION"};
     }
 
 private:
+    bool Stop(ScanResult result) {
+        stopped_ = std::move(result);
+        return false;
+    }
+    [[gnu::noinline]] bool EndsWithoutEof() {
+        return Stop(
+            {kReadCutShort, "the file ends at " + LineText(line_) + " without the EOF marker"});
+    }
+    [[gnu::noinline]] bool EndsAfterCode() {
+        return Stop({kReadCutShort, "the file ends after the group code on " + LineText(line_) +
+                                        ", before its value"});
+    }
+
     const char* data_;
     std::size_t size_;
     LineSplitter lines_;
@@ -220,6 +279,7 @@ private:
     std::int16_t code_ = 0;
     std::size_t valueBegin_ = 0;
     std::size_t valueEnd_ = 0;
+    ScanResult stopped_;
 };
 
 }  // namespace

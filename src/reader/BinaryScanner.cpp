@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "reader/DrawingBuilder.h"
 #include "reader/PairLoop.h"
@@ -175,17 +176,23 @@ public:
 
     std::size_t Offset() const { return at_; }
 
-    std::optional<ScanResult> Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
+    bool Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
         pairAt_ = at_;
         std::int16_t code = 0;
-        if (std::optional<ScanResult> stop = ReadCode(code)) return stop;
+        std::optional<ScanResult> stop = ReadCode(code);
         const ValueType type = TypeOf(code);
         const char* value = data_ + at_;
         std::size_t valueSize = 0;
-        if (std::optional<ScanResult> stop = ReadValue(code, type, value, valueSize)) return stop;
+        if (!stop) stop = ReadValue(code, type, value, valueSize);
+        if (stop) {
+            stopped_ = *std::move(stop);
+            return false;
+        }
         step = builder.OnPair(code, BinaryValue(store_, type, value, valueSize));
-        return std::nullopt;
+        return true;
     }
+
+    ScanResult Stopped() { return std::move(stopped_); }
 
     ScanResult NotDxf() const {
         return {kReadNotDxf, ByteOffset(pairAt_) + ": a binary DXF file opens a SECTION first"};
@@ -247,6 +254,7 @@ private:
     std::size_t at_ = kBinarySentinelSize;
     std::size_t pairAt_ = kBinarySentinelSize;
     bool wideCodes_ = false;
+    ScanResult stopped_;
 };
 
 }  // namespace

@@ -23,7 +23,13 @@ namespace vantorel::detail {
 
 inline constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Space, tab, CR or LF, in one test.
+inline bool IsBlank(char c) {
+    constexpr std::uint64_t kBlanks = std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' |
+                                      std::uint64_t{1} << '\r' | std::uint64_t{1} << '\n';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && (kBlanks >> byte & 1) != 0;
+}
 
 struct EntityRecord {
     std::uint32_t begin;  // index of its group 0 pair
