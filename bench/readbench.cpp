@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "reader/DrawingFile.h"
 #include "reader/DxfDocument.h"
 
 // Peak resident memory of this process image in KB. VmHWM starts afresh at
@@ -23,17 +24,21 @@ long PeakKilobytes() {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantorel_readbench DRAWING\n");
+    // --read takes the path of a file that cannot be mapped, for comparison.
+    const bool read = argc == 3 && std::string(argv[1]) == "--read";
+    if (argc != 2 && !read) {
+        std::fprintf(stderr, "usage: vantorel_readbench [--read] DRAWING\n");
         return 2;
     }
+    const char* path = argv[argc - 1];
+    vantorel::detail::AllowMapping(!read);
     vantorel::DxfDocument document;
     auto start = std::chrono::steady_clock::now();
-    std::int16_t code = document.ReadFile(argv[1]);
+    std::int16_t code = document.ReadFile(path);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("code=%d entities=%d seconds=%.6f peak_kb=%ld bytes=%ju\n", code,
                 document.EntityCount(), seconds, PeakKilobytes(),
-                static_cast<std::uintmax_t>(std::filesystem::file_size(argv[1])));
+                static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
     return code == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,8 +15,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-#include <atomic>
 #define VANTOREL_MAP_FILES 1
 #endif
 
@@ -137,6 +136,12 @@ void Unwatch(int slot) {
 }  // namespace
 #endif
 
+namespace {
+std::atomic<bool> gMappingAllowed{true};
+}  // namespace
+
+void AllowMapping(bool allow) { gMappingAllowed.store(allow); }
+
 FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
     if (this != &other) {
         Release();
@@ -203,7 +208,7 @@ std::optional<std::string> DrawingFile::Open(const std::string& path) {
 FileMapping DrawingFile::Map() {
     FileMapping mapping;
 #if VANTOREL_MAP_FILES
-    if (!size_ || *size_ > SIZE_MAX) return mapping;
+    if (!size_ || *size_ > SIZE_MAX || !gMappingAllowed.load()) return mapping;
     const int slot = ClaimSlot();
     if (slot < 0) return mapping;
     const auto size = static_cast<std::size_t>(*size_);

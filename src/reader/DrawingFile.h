@@ -40,6 +40,10 @@ private:
     int slot_ = -1;
 };
 
+// Whether DrawingFile::Map maps at all (it does unless told not to), so that
+// the benchmarks and tests can take the path of a file that cannot be mapped.
+void AllowMapping(bool allow);
+
 class DrawingFile {
 public:
     DrawingFile() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // The ways a drawing reaches the reader: handed over in memory, from a file
-// (which the reader maps), and from a pipe (which it cannot map, so it reads
-// it), so that a test can run the same bytes through each.
+// mapped, from a file read as one that cannot be mapped, and from a pipe, so
+// that a test can run the same bytes through each.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,18 +15,21 @@
 #include <string_view>
 #include <thread>
 
+#include "reader/DrawingFile.h"
 #include "reader/DxfDocument.h"
 #include "support/TempFolder.h"
 
 namespace vantorel::test {
 
-enum class Route { kMemory, kFile, kPipe };
-inline constexpr Route kRoutes[] = {Route::kMemory, Route::kFile, Route::kPipe};
+enum class Route { kMemory, kMappedFile, kReadFile, kPipe };
+inline constexpr Route kRoutes[] = {Route::kMemory, Route::kMappedFile, Route::kReadFile,
+                                    Route::kPipe};
 
 inline const char* RouteName(Route route) {
     switch (route) {
         case Route::kMemory: return "in memory";
-        case Route::kFile: return "from a file";
+        case Route::kMappedFile: return "from a mapped file";
+        case Route::kReadFile: return "from a file read";
         case Route::kPipe: return "from a pipe";
     }
     return "";
@@ -74,12 +77,16 @@ inline std::int16_t ReadThrough(Route route, DxfDocument& document, std::string_
                                 const TempFolder& folder) {
     switch (route) {
         case Route::kMemory: return document.ReadBytes(bytes);
-        case Route::kFile: {
+        case Route::kMappedFile:
+        case Route::kReadFile: {
             // A fresh file each time: a mapping of the last one may live on.
             const std::string path = folder.File("drawing.dxf");
             std::filesystem::remove(path);
             folder.Write("drawing.dxf", std::string(bytes));
-            return document.ReadFile(path);
+            detail::AllowMapping(route == Route::kMappedFile);
+            const std::int16_t code = document.ReadFile(path);
+            detail::AllowMapping(true);
+            return code;
         }
         case Route::kPipe: {
             const std::string path = folder.File("pipe.dxf");
