@@ -212,14 +212,17 @@ FileMapping DrawingFile::Map() {
     const int slot = ClaimSlot();
     if (slot < 0) return mapping;
     const auto size = static_cast<std::size_t>(*size_);
-    // The page tables are filled in one go at the mapping rather than a few
-    // pages at each fault of the scan.
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file_), 0);
+    // Not populated up front: that measured no faster with the file in the
+    // page cache, and a file still on the disk would then be read whole
+    // before the scan could report any progress.
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(file_), 0);
     if (data == MAP_FAILED) {
         Unwatch(slot);
         return mapping;
     }
-    // Read ahead generously when the file is not in the page cache yet.
+    // Read ahead generously when the file is not in the page cache yet. No
+    // huge pages: a file's pages in the page cache cannot be mapped as such
+    // here (the kernel would have to collapse them first).
     madvise(data, size, MADV_SEQUENTIAL);
     Watch(slot, data, size);
     mapping.data_ = static_cast<const char*>(data);
