@@ -104,32 +104,6 @@ std::optional<std::int16_t> ParseCode(const char* begin, const char* end) {
     return static_cast<std::int16_t>(code);
 }
 
-// The common code line, up to four characters of leading spaces and digits
-// ("  0", " 10", "1001"), read as one word that ends at the line end, with
-// no branch for each character. Anything else (a sign, a tab, a longer
-// line) is left to ParseCode.
-static_assert(std::endian::native == std::endian::little);
-std::optional<std::int16_t> ShortCode(const char* data, std::size_t begin, std::size_t end) {
-    const std::size_t length = end - begin;
-    if (length - 1 >= 4 || end < 4) return std::nullopt;  // a blank line wraps around
-    std::uint32_t word;
-    std::memcpy(&word, data + end - 4, 4);  // little-endian: the line's first byte lowest
-    // The bytes of earlier lines below the line's own become spaces too.
-    const std::uint32_t before = (std::uint32_t{1} << 8 * (4 - length)) - 1;
-    word = (word & ~before) | (0x20202020u & before);
-    const std::uint32_t other = word ^ 0x20202020u;
-    const std::uint32_t blanks = ~(((other & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | other) & 0x80808080u;
-    const std::uint32_t run = (blanks >> 7) * 0xFFu;
-    const std::uint32_t digits = word + (blanks >> 3);  // each blank becomes '0'
-    const bool blanksLead = (run & (run + 1)) == 0 && run != 0xFFFFFFFFu;
-    const bool allDigits = (digits & 0xF0F0F0F0u) == 0x30303030u &&
-                           ((digits + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
-    if (!blanksLead || !allDigits) return std::nullopt;
-    const std::uint32_t d = digits - 0x30303030u;
-    const std::uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
-    return static_cast<std::int16_t>((pairs * 100 + (pairs >> 16)) & 0xFFFFu);
-}
-
 // A value line from its first byte that is not blank to its line end. Only
 // the words the builder looks at need their trailing blanks trimmed; a
 // stored value is trimmed whenever it is read.
@@ -230,10 +204,7 @@ public:
     bool Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
         if (lineStart_ >= size_) return EndsWithoutEof();
         const std::size_t codeEnd = lines_.Next();
-        std::size_t end = codeEnd;
-        if (end > lineStart_ && data_[end - 1] == '\r') --end;
-        std::optional<std::int16_t> code = ShortCode(data_, lineStart_, end);
-        if (!code) code = ParseCode(data_ + lineStart_, data_ + end);
+        const std::optional<std::int16_t> code = ParseCode(data_ + lineStart_, data_ + codeEnd);
         if (!code) return Stop(CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_));
         if (codeEnd + 1 >= size_) return EndsAfterCode();
         const std::size_t valueEnd = lines_.Next();

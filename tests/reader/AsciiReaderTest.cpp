@@ -79,9 +79,8 @@ TEST(AsciiReader, ReadingAgainReplacesTheDrawing) {
     EXPECT_FALSE(document.FirstBlock());
 }
 
-// Code lines are read four bytes at a time when they are short; whatever
-// ends the line before them must not leak in, and every other spelling
-// still reads as its number or stops the read.
+// A code line reads as its number, blanks around it allowed, or stops the
+// read; whatever ends the line before it does not leak in.
 TEST(AsciiReader, CodeLinesReadAsTheirNumber) {
     constexpr std::optional<int> kRefused;
     const std::vector<std::pair<std::string, std::optional<int>>> cases = {
