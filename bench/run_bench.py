@@ -4,10 +4,12 @@ the large benchmark drawings.
 
 Generates the drawings once into a scratch folder outside the repository,
 builds the plain reference tokenizer with -O2, and for each drawing runs the
-reader, the reference and `wc -l` several times, alternating, reporting
-medians: the reader's time and MB/s, the reference's time, their ratio,
-wc -l's MB/s as the floor, and the reader's peak resident memory as a
-multiple of the file size.
+reader (mapping the file, then reading it as a file that cannot be mapped),
+the reference and `wc -l` several times, alternating, reporting medians: the
+reader's time and MB/s on both paths, the reference's time, their ratio,
+wc -l's MB/s as the floor and the reader's time over its, and the reader's
+peak resident memory as a multiple of the file size, with and without the
+mapped file's pages.
 
 Then: the translator alone (entities in memory to entity text) on faces.dxf and
 lwpoly.dxf beside wc -l on the same input, the time per vertex of polylines of
@@ -81,25 +83,31 @@ def main():
 
 
 def bench_reader(args, reader, reference):
-
-    print(f"{'file':8} {'MB':>7} {'reader s':>9} {'MB/s':>7} {'ref s':>7} {'reader/ref':>10} "
-          f"{'wc -l MB/s':>10} {'peak/size':>9}")
+    # The reader maps the file; "read MB/s" is the same reader taking the path
+    # of a file that cannot be mapped. "own/size" leaves out the page cache's
+    # pages of a mapped file, which "peak/size" counts.
+    print(f"{'file':8} {'MB':>7} {'reader s':>9} {'MB/s':>7} {'read MB/s':>9} {'ref s':>7} "
+          f"{'reader/ref':>10} {'wc -l MB/s':>10} {'reader/wc':>9} {'peak/size':>9} "
+          f"{'own/size':>8}")
     for name in FILES:
         path = os.path.join(args.scratch, name + ".dxf")
         size = os.path.getsize(path)
-        reader_times, ref_times, wc_times, peaks = [], [], [], []
+        reader_times, read_times, ref_times, wc_times, peaks, owns = [], [], [], [], [], []
         timed(["cat", path], keep_output=False)  # the file is in the page cache for every run
         for _ in range(args.runs):
             seconds, out = timed([reader, path])
             reader_times.append(seconds)
             fields = dict(item.split("=") for item in out.split())
             peaks.append(int(fields["peak_kb"]) * 1024 / size)
+            owns.append(int(fields["anon_kb"]) * 1024 / size)
+            read_times.append(timed([reader, "--read", path])[0])
             ref_times.append(timed([reference, path])[0])
             wc_times.append(timed(["wc", "-l", path])[0])
         mb = size / 1e6
-        r, f, w = (statistics.median(t) for t in (reader_times, ref_times, wc_times))
-        print(f"{name:8} {mb:7.1f} {r:9.3f} {mb / r:7.0f} {f:7.3f} {r / f:10.2f} "
-              f"{mb / w:10.0f} {statistics.median(peaks):9.2f}", flush=True)
+        r, c, f, w = (statistics.median(t) for t in (reader_times, read_times, ref_times, wc_times))
+        print(f"{name:8} {mb:7.1f} {r:9.3f} {mb / r:7.0f} {mb / c:9.0f} {f:7.3f} {r / f:10.2f} "
+              f"{mb / w:10.0f} {r / w:9.2f} {statistics.median(peaks):9.2f} "
+              f"{statistics.median(owns):8.2f}", flush=True)
 
 
 def bench_translate(args):

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "reader/DrawingBuilder.h"
 #include "reader/PairLoop.h"
@@ -35,20 +36,34 @@ std::uint64_t TerminatorMask(const char* block, char terminator) {
 #endif
 }
 
-// Hands out the positions of the line terminators in order. The buffer ends
-// with a terminator of its own, so there is always a next one to find.
+// Hands out the positions of the line terminators in order. The drawing's
+// bytes may be a read-only mapping that ends at the file's last byte, so
+// nothing is read past them or written into them: the last, partial block is
+// copied beside them with a terminator after the last byte, and there is
+// always a next terminator to find.
 class LineSplitter {
+    // The block the splitter will reach a few dozen lines later is asked for
+    // now: the hardware's own prefetcher stops at each 4 KB page.
+    static constexpr std::size_t kPrefetchAhead = 1024;
+
 public:
-    LineSplitter(const char* data, std::size_t start, char terminator)
-        : data_(data), block_(start & ~std::size_t{63}), terminator_(terminator) {
-        bits_ =
-            TerminatorMask(data_ + block_, terminator_) & (~std::uint64_t{0} << (start - block_));
+    LineSplitter(const char* data, std::size_t size, std::size_t start, char terminator)
+        : data_(data),
+          tailAt_(size & ~std::size_t{63}),
+          block_(start & ~std::size_t{63}),
+          terminator_(terminator) {
+        std::memcpy(tail_, data + tailAt_, size - tailAt_);
+        tail_[size - tailAt_] = terminator;
+        bits_ = Mask(block_) & (~std::uint64_t{0} << (start - block_));
     }
 
     std::size_t Next() {
         while (bits_ == 0) {
             block_ += 64;
-            bits_ = TerminatorMask(data_ + block_, terminator_);
+#if defined(__GNUC__)
+            __builtin_prefetch(data_ + block_ + kPrefetchAhead);
+#endif
+            bits_ = Mask(block_);
         }
         std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(bits_));
         bits_ &= bits_ - 1;
@@ -56,36 +71,52 @@ public:
     }
 
 private:
+    std::uint64_t Mask(std::size_t block) const {
+        return TerminatorMask(block < tailAt_ ? data_ + block : tail_, terminator_);
+    }
+
     const char* data_;
+    std::size_t tailAt_;
     std::size_t block_;
     std::uint64_t bits_;
     char terminator_;
+    alignas(16) char tail_[64] = {};
 };
 
 // A group code line: an integer that fits 16 bits, blanks around it allowed.
+// One pass from the front, as most code lines are a few blanks and digits.
 std::optional<std::int16_t> ParseCode(const char* begin, const char* end) {
     while (begin < end && IsBlank(*begin)) ++begin;
-    while (end > begin && IsBlank(end[-1])) --end;
-    bool negative = begin < end && *begin == '-';
+    const bool negative = begin < end && *begin == '-';
     if (negative) ++begin;
-    if (begin == end || end - begin > 5) return std::nullopt;
+    const char* const digits = begin;
     int code = 0;
-    for (; begin < end; ++begin) {
-        unsigned digit = static_cast<unsigned char>(*begin) - '0';
-        if (digit > 9) return std::nullopt;
+    for (; begin < end && begin - digits <= 5; ++begin) {
+        const unsigned digit = static_cast<unsigned char>(*begin) - '0';
+        if (digit > 9) break;
         code = code * 10 + static_cast<int>(digit);
     }
+    const std::ptrdiff_t count = begin - digits;
+    while (begin < end && IsBlank(*begin)) ++begin;
+    if (begin != end || count == 0 || count > 5) return std::nullopt;
     if (negative) code = -code;
     if (code > 32767 || code < -32768) return std::nullopt;
     return static_cast<std::int16_t>(code);
 }
 
+// A value line from its first byte that is not blank to its line end. Only
+// the words the builder looks at need their trailing blanks trimmed; a
+// stored value is trimmed whenever it is read.
 class AsciiValue {
 public:
     AsciiValue(const char* data, std::size_t begin, std::size_t end)
         : data_(data), begin_(begin), end_(end) {}
 
-    std::string_view Text() const { return {data_ + begin_, end_ - begin_}; }
+    std::string_view Text() const {
+        std::size_t end = end_;
+        while (end > begin_ && IsBlank(data_[end - 1])) --end;
+        return {data_ + begin_, end - begin_};
+    }
     std::uint32_t Store() const { return static_cast<std::uint32_t>(begin_); }
     std::optional<std::int16_t> Int16() const { return IntegerValue16(Text()); }
 
@@ -148,60 +179,69 @@ ScanResult CodeLineFailure(const DrawingBuilder& builder, const char* data, std:
     return {kReadDamaged, LineText(line) + ": a group code was expected, found " + found};
 }
 
-// Prepares the buffer: its own terminator after the last line, and the
-// arrays reserved for the most pairs a file of this size can hold (each
-// takes at least three bytes: a digit and two line ends).
-void PrepareStore(DrawingStore& store, std::size_t start, std::size_t size) {
-    char* data = store.fileBuffer.Data();
-    const char terminator = DetectTerminator(data, start, size);
-    data[size] = terminator;
-    std::memset(data + size + 1, 0, kScanPadding - 1);
+// Points the store at the drawing's bytes and reserves its arrays for the
+// most pairs a file of this size can hold (each takes at least three bytes: a
+// digit and two line ends). Reserving is free: pages never touched cost
+// neither memory nor the zeroing of a fresh page.
+void PrepareStore(DrawingStore& store, const char* data, std::size_t start, std::size_t size) {
     store.text = data;
-    store.textSize = size + 1;
-    store.terminator = terminator;
+    store.textSize = size;
+    store.terminator = DetectTerminator(data, start, size);
     const std::size_t maxPairs = size / 3 + 2;
     store.entities.Reserve(maxPairs);
     store.blockEntities.Reserve(maxPairs);
 }
 
 // Pairs from lines: a code line parsed in place, a value line reduced to
-// its trimmed bounds.
+// the offset of its first byte that is not blank.
 class AsciiSource {
 public:
     AsciiSource(const char* data, std::size_t start, std::size_t size, char terminator)
-        : data_(data), size_(size), lines_(data, start, terminator), lineStart_(start) {}
+        : data_(data), size_(size), lines_(data, size, start, terminator), lineStart_(start) {}
 
     std::size_t Offset() const { return lineStart_; }
 
-    std::optional<ScanResult> Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
-        if (lineStart_ >= size_)
-            return ScanResult{kReadCutShort,
-                              "the file ends at " + LineText(line_) + " without the EOF marker"};
+    bool Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
+        if (lineStart_ >= size_) return EndsWithoutEof();
         const std::size_t codeEnd = lines_.Next();
-        std::optional<std::int16_t> code = ParseCode(data_ + lineStart_, data_ + codeEnd);
-        if (!code) return CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_);
-        if (codeEnd + 1 >= size_)
-            return ScanResult{kReadCutShort, "the file ends after the group code on " +
-                                                 LineText(line_) + ", before its value"};
+        const std::optional<std::int16_t> code = ParseCode(data_ + lineStart_, data_ + codeEnd);
+        if (!code) return Stop(CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_));
+        if (codeEnd + 1 >= size_) return EndsAfterCode();
         const std::size_t valueEnd = lines_.Next();
-        valueBegin_ = codeEnd + 1;
-        valueEnd_ = valueEnd;
-        while (valueBegin_ < valueEnd_ && IsBlank(data_[valueBegin_])) ++valueBegin_;
-        while (valueEnd_ > valueBegin_ && IsBlank(data_[valueEnd_ - 1])) --valueEnd_;
+        std::size_t valueBegin = codeEnd + 1;
+        while (valueBegin < valueEnd && IsBlank(data_[valueBegin])) ++valueBegin;
         code_ = *code;
-        step = builder.OnPair(code_, AsciiValue(data_, valueBegin_, valueEnd_));
+        valueBegin_ = valueBegin;
+        valueEnd_ = valueEnd;
+        step = builder.OnPair(*code, AsciiValue(data_, valueBegin, valueEnd));
         lineStart_ = valueEnd + 1;
         line_ += 2;
-        return std::nullopt;
+        return true;
     }
 
+    ScanResult Stopped() { return std::move(stopped_); }
+
     ScanResult NotDxf() const {
+        const std::string_view value = AsciiValue(data_, valueBegin_, valueEnd_).Text();
         return {kReadNotDxf, LineText(line_ - 2) + " holds group code " + std::to_string(code_) +
-                                 " " + Quote(data_ + valueBegin_, valueEnd_ - valueBegin_) +
+                                 " " + Quote(value.data(), value.size()) +
                                  ", where a DXF file opens a SECTION"};
     }
 
 private:
+    bool Stop(ScanResult result) {
+        stopped_ = std::move(result);
+        return false;
+    }
+    [[gnu::noinline]] bool EndsWithoutEof() {
+        return Stop(
+            {kReadCutShort, "the file ends at " + LineText(line_) + " without the EOF marker"});
+    }
+    [[gnu::noinline]] bool EndsAfterCode() {
+        return Stop({kReadCutShort, "the file ends after the group code on " + LineText(line_) +
+                                        ", before its value"});
+    }
+
     const char* data_;
     std::size_t size_;
     LineSplitter lines_;
@@ -210,17 +250,17 @@ private:
     std::int16_t code_ = 0;
     std::size_t valueBegin_ = 0;
     std::size_t valueEnd_ = 0;
+    ScanResult stopped_;
 };
 
 }  // namespace
 
-ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& progress,
-                     std::size_t progressBase) {
-    const char* data = store.fileBuffer.Data();
+ScanResult ScanAscii(DrawingStore& store, const char* data, std::size_t size,
+                     ProgressReporter& progress, std::size_t progressBase) {
     std::size_t start = 0;
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) start = 3;  // UTF-8 byte-order mark
     if (OnlyBlanksFrom(data, start, size)) return {kReadNotDxf, "the file is empty"};
-    PrepareStore(store, start, size);
+    PrepareStore(store, data, start, size);
     DrawingBuilder builder(store);
     AsciiSource source(data, start, size, store.terminator);
     return ReadPairs(source, builder, progress, progressBase);

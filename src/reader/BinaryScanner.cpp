@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "reader/DrawingBuilder.h"
 #include "reader/PairLoop.h"
@@ -165,8 +166,8 @@ std::string ByteOffset(std::size_t offset) { return "byte offset " + std::to_str
 // size its code's type gives.
 class BinarySource {
 public:
-    BinarySource(DrawingStore& store, std::size_t size)
-        : store_(store), data_(store.fileBuffer.Data()), size_(size) {
+    BinarySource(DrawingStore& store, const char* data, std::size_t size)
+        : store_(store), data_(data), size_(size) {
         // Files before R13 write one-byte group codes (255 escapes a two-byte
         // code); later ones write every code in two bytes. The first pair is
         // always group 0, so its second byte tells the two apart.
@@ -175,17 +176,23 @@ public:
 
     std::size_t Offset() const { return at_; }
 
-    std::optional<ScanResult> Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
+    bool Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
         pairAt_ = at_;
         std::int16_t code = 0;
-        if (std::optional<ScanResult> stop = ReadCode(code)) return stop;
+        std::optional<ScanResult> stop = ReadCode(code);
         const ValueType type = TypeOf(code);
         const char* value = data_ + at_;
         std::size_t valueSize = 0;
-        if (std::optional<ScanResult> stop = ReadValue(code, type, value, valueSize)) return stop;
+        if (!stop) stop = ReadValue(code, type, value, valueSize);
+        if (stop) {
+            stopped_ = *std::move(stop);
+            return false;
+        }
         step = builder.OnPair(code, BinaryValue(store_, type, value, valueSize));
-        return std::nullopt;
+        return true;
     }
+
+    ScanResult Stopped() { return std::move(stopped_); }
 
     ScanResult NotDxf() const {
         return {kReadNotDxf, ByteOffset(pairAt_) + ": a binary DXF file opens a SECTION first"};
@@ -247,12 +254,13 @@ private:
     std::size_t at_ = kBinarySentinelSize;
     std::size_t pairAt_ = kBinarySentinelSize;
     bool wideCodes_ = false;
+    ScanResult stopped_;
 };
 
 }  // namespace
 
-ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& progress,
-                      std::size_t progressBase) {
+ScanResult ScanBinary(DrawingStore& store, const char* data, std::size_t size,
+                      ProgressReporter& progress, std::size_t progressBase) {
     // No value grows by more than three times its bytes in the file when it
     // becomes text; each pair takes at least two bytes.
     store.converted.Reserve(3 * size + 16);
@@ -260,7 +268,7 @@ ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& p
     store.blockEntities.Reserve(size / 2 + 2);
     store.binary = true;
     DrawingBuilder builder(store);
-    BinarySource source(store, size);
+    BinarySource source(store, data, size);
     return ReadPairs(source, builder, progress, progressBase);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // How a read drawing is held. One text buffer holds every value: for an ASCII
-// file it is the file itself, for a binary file the values turned into text.
-// A pair is a group code and the offset of its value in that buffer; the
-// value runs to the next terminator byte, less trailing blanks, so a pair
-// costs six bytes. Codes and offsets sit in separate arrays so that a search
+// file it is the file itself (mapped, or read where it cannot be mapped), for
+// a binary file the values turned into text. A pair is a group code and the
+// offset of its value in that buffer; the value runs to the next terminator
+// byte or the end of the buffer, less trailing blanks, so a pair costs six
+// bytes. Codes and offsets sit in separate arrays so that a search
 // for a code reads two bytes a pair.
 //
 // The ENTITIES chain and the blocks' entities each keep their pairs in a
@@ -15,13 +16,20 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/DrawingFile.h"
 #include "reader/ReservedArray.h"
 
 namespace vantorel::detail {
 
 inline constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Space, tab, CR or LF, in one test.
+inline bool IsBlank(char c) {
+    constexpr std::uint64_t kBlanks = std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' |
+                                      std::uint64_t{1} << '\r' | std::uint64_t{1} << '\n';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && (kBlanks >> byte & 1) != 0;
+}
 
 struct EntityRecord {
     std::uint32_t begin;  // index of its group 0 pair
@@ -72,7 +80,8 @@ struct DrawingStore {
     std::size_t textSize = 0;
     char terminator = '\n';
 
-    ReservedArray<char> fileBuffer;  // the file as read
+    FileMapping mapping;             // an ASCII file, mapped
+    ReservedArray<char> fileBuffer;  // or the file as read
     ReservedArray<char> converted;   // value texts of a binary file
 
     EntityList entities;       // the ENTITIES section
@@ -95,6 +104,7 @@ struct DrawingStore {
         text = nullptr;
         textSize = 0;
         terminator = '\n';
+        mapping.Release();
         fileBuffer.Release();
         converted.Release();
         entities.Release();

@@ -1,12 +1,11 @@
 #include "reader/DxfDocument.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <optional>
-#include <system_error>
 
+#include "reader/DrawingFile.h"
 #include "reader/Progress.h"
 #include "reader/Scanners.h"
 
@@ -17,9 +16,9 @@ namespace {
 constexpr std::uintmax_t kMaxFileSize = 0xFFFFFF00u;
 constexpr std::size_t kReadChunk = std::size_t{8} << 20;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+std::string TooLarge(const std::string& what) {
+    return what + " is larger than the 4 GB a drawing may have";
+}
 
 }  // namespace
 
@@ -41,6 +40,7 @@ std::int16_t DxfDocument::Finish(std::int16_t code, std::string message) {
     message_ = std::move(message);
     if (store_->binary) {
         // The converted texts are all that is needed of a binary file.
+        store_->mapping.Release();
         store_->fileBuffer.Release();
         store_->text = store_->converted.Data();
         store_->textSize = store_->converted.Size();
@@ -49,80 +49,101 @@ std::int16_t DxfDocument::Finish(std::int16_t code, std::string message) {
     return code;
 }
 
-std::int16_t DxfDocument::ReadFile(const std::string& Path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path path = fs::u8path(Path);
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return Fail("there is no file " + Path);
-    if (error) return Fail(Path + ": " + error.message());
-    if (fs::is_directory(status)) return Fail(Path + " is a folder");
-    const std::uintmax_t fileSize = fs::file_size(path, error);
-    if (error) return Fail(Path + ": " + error.message());
-    if (fileSize > kMaxFileSize) return Fail(Path + " is larger than the 4 GB a drawing may have");
-
-#ifdef _WIN32
-    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"rb"));
-#else
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-#endif
-    if (!file) return Fail(Path + ": " + std::strerror(errno));
-    const auto size = static_cast<std::size_t>(fileSize);
-    return Load(size, [&](char* buffer, std::size_t& got, detail::ProgressReporter& progress) {
-        std::optional<std::string> failure;
-        while (got < size) {
-            std::size_t n =
-                std::fread(buffer + got, 1, std::min(kReadChunk, size - got), file.get());
-            if (n == 0) break;  // the file shrank since we asked its size
-            got += n;
-            progress.Update(got);
-        }
-        if (std::ferror(file.get())) failure = Path + ": the file could not be read";
-        return failure;
-    });
-}
-
-std::int16_t DxfDocument::ReadBytes(std::string_view Bytes) {
-    return Load(Bytes.size(),
-                [&](char* buffer, std::size_t& got, detail::ProgressReporter& progress) {
-                    if (!Bytes.empty()) std::memcpy(buffer, Bytes.data(), Bytes.size());
-                    got = Bytes.size();
-                    progress.Update(got);
-                    return std::optional<std::string>();
-                });
-}
-
 std::int16_t DxfDocument::Fail(std::string message) {
     store_->Clear();
     return Finish(kReadCannotOpen, std::move(message));
 }
 
-std::int16_t DxfDocument::Load(std::size_t size, const FillBuffer& fill) {
+std::int16_t DxfDocument::ReadFile(const std::string& Path) {
     store_->Clear();
     message_.clear();
-    // Taking the file in and scanning it count as half the work each.
-    detail::ProgressReporter progress(MadeProgress, 2 * size);
-    progress.Start();
+    detail::DrawingFile file;
+    if (std::optional<std::string> failure = file.Open(Path)) return Fail(std::move(*failure));
+    if (file.Size() && *file.Size() > kMaxFileSize) return Fail(TooLarge(Path));
     try {
-        store_->fileBuffer.Reserve(size + detail::kScanPadding);
-        char* buffer = store_->fileBuffer.Append(size + detail::kScanPadding);
-        std::size_t got = 0;
-        if (std::optional<std::string> failure = fill(buffer, got, progress))
-            return Fail(std::move(*failure));
-        detail::ScanResult result = Scan(got, progress, size);
+        store_->mapping = file.Map();
+        return store_->mapping ? ReadMapped(file, Path) : ReadCopy(file, Path);
+    } catch (const std::bad_alloc&) {
+        return Fail("there is not enough memory to hold the drawing");
+    }
+}
+
+// The values of a mapped file stay where they lie, so taking the file in
+// costs nothing and the scan is all the work.
+std::int16_t DxfDocument::ReadMapped(detail::DrawingFile& file, const std::string& Path) {
+    const detail::FileMapping& mapping = store_->mapping;
+    detail::ProgressReporter progress(MadeProgress, mapping.Size());
+    progress.Start();
+    detail::ScanResult result = Scan(mapping.Data(), mapping.Size(), progress, 0);
+    if (result.code == kReadOk || !(mapping.LostPages() || file.ShorterThan(mapping.Size())))
+        return Finish(result.code, std::move(result.message));
+    // The file shrank under the scan, which stopped where it found the bytes
+    // gone; what it kept past the file's new end would now read as lost
+    // pages. What the file holds now is read again, as a copy.
+    store_->Clear();
+    return ReadCopy(file, Path, true);
+}
+
+// A file that cannot be mapped (a pipe, a file that says it is empty, a
+// system without mappings) is read into a buffer of its own. Taking it in and
+// scanning it count as half the work each; the bytes of a pipe are known only
+// at its end, so its progress counts the scan alone. A second read after a
+// mapped one stays `quiet`: its progress would go back.
+std::int16_t DxfDocument::ReadCopy(detail::DrawingFile& file, const std::string& Path, bool quiet) {
+    static const std::function<void(std::int16_t)> kSilent;
+    const std::function<void(std::int16_t)>& sink = quiet ? kSilent : MadeProgress;
+    const std::optional<std::uintmax_t> size = file.Size();
+    const std::size_t expected = size ? static_cast<std::size_t>(*size) : 0;
+    detail::ReservedArray<char>& buffer = store_->fileBuffer;
+    detail::ProgressReporter reading(sink, 2 * expected);
+    if (size) reading.Start();
+    buffer.Reserve(size ? expected : kReadChunk);
+    for (;;) {
+        const std::size_t had = buffer.Size();
+        const std::size_t want = size ? std::min(kReadChunk, expected - had) : kReadChunk;
+        if (want == 0) break;
+        // A pipe's buffer may grow here: nothing points into it yet.
+        const std::optional<std::size_t> got = file.Read(buffer.Append(want), want);
+        buffer.Truncate(had + got.value_or(0));
+        if (!got) return Fail(Path + ": the file could not be read");
+        if (*got == 0) break;  // the end; sooner than its size said if the file shrank
+        if (buffer.Size() > kMaxFileSize) return Fail(TooLarge(Path));
+        if (size) reading.Update(buffer.Size());
+    }
+    const std::size_t got = buffer.Size();
+    detail::ProgressReporter scanning(sink, got);
+    if (!size) scanning.Start();
+    detail::ScanResult result =
+        size ? Scan(buffer.Data(), got, reading, expected) : Scan(buffer.Data(), got, scanning, 0);
+    if (got < expected && result.code != kReadOk)
+        result = {kReadCutShort, "the file shrank while it was read: " + result.message};
+    return Finish(result.code, std::move(result.message));
+}
+
+std::int16_t DxfDocument::ReadBytes(std::string_view Bytes) {
+    store_->Clear();
+    message_.clear();
+    if (Bytes.size() > kMaxFileSize) return Fail(TooLarge("the drawing"));
+    try {
+        detail::ProgressReporter progress(MadeProgress, 2 * Bytes.size());
+        progress.Start();
+        detail::ReservedArray<char>& buffer = store_->fileBuffer;
+        buffer.Reserve(Bytes.size());
+        if (!Bytes.empty()) std::memcpy(buffer.Append(Bytes.size()), Bytes.data(), Bytes.size());
+        progress.Update(Bytes.size());
+        detail::ScanResult result = Scan(buffer.Data(), Bytes.size(), progress, Bytes.size());
         return Finish(result.code, std::move(result.message));
     } catch (const std::bad_alloc&) {
         return Fail("there is not enough memory to hold the drawing");
     }
 }
 
-detail::ScanResult DxfDocument::Scan(std::size_t size, detail::ProgressReporter& progress,
-                                     std::size_t progressBase) {
-    const char* data = store_->fileBuffer.Data();
+detail::ScanResult DxfDocument::Scan(const char* data, std::size_t size,
+                                     detail::ProgressReporter& progress, std::size_t progressBase) {
     if (size >= detail::kBinarySentinelSize &&
         std::memcmp(data, detail::kBinarySentinel, detail::kBinarySentinelSize) == 0)
-        return detail::ScanBinary(*store_, size, progress, progressBase);
-    return detail::ScanAscii(*store_, size, progress, progressBase);
+        return detail::ScanBinary(*store_, data, size, progress, progressBase);
+    return detail::ScanAscii(*store_, data, size, progress, progressBase);
 }
 
 std::int32_t DxfDocument::EntityCount() const {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -157,14 +156,11 @@ public:
     bool IsBinary() const { return store_->binary; }
 
 private:
-    // Fills the buffer with the file's bytes, counting them in `got`; a
-    // text names why it could not.
-    using FillBuffer = std::function<std::optional<std::string>(char* buffer, std::size_t& got,
-                                                                detail::ProgressReporter&)>;
-    std::int16_t Load(std::size_t size, const FillBuffer& fill);
-    std::int16_t Fail(std::string message);
-    detail::ScanResult Scan(std::size_t size, detail::ProgressReporter& progress,
+    std::int16_t ReadMapped(detail::DrawingFile& file, const std::string& Path);
+    std::int16_t ReadCopy(detail::DrawingFile& file, const std::string& Path, bool quiet = false);
+    detail::ScanResult Scan(const char* data, std::size_t size, detail::ProgressReporter& progress,
                             std::size_t progressBase);
+    std::int16_t Fail(std::string message);
     std::int16_t Finish(std::int16_t code, std::string message);
 
     std::unique_ptr<detail::DrawingStore> store_;

@@ -4,11 +4,11 @@
 // progress and ends the read, keeping only whole records when it stops
 // early. A source offers:
 //   std::size_t Offset() const;
-//   std::optional<ScanResult> Feed(DrawingBuilder&, DrawingBuilder::Step&);  // a result stops the
-//   read ScanResult NotDxf() const;  // why the pair just fed shows the file is no DXF
-
-#include <optional>
-#include <utility>
+//   bool Feed(DrawingBuilder&, DrawingBuilder::Step&);  // false: the read stops here
+//   ScanResult Stopped();      // why it stopped
+//   ScanResult NotDxf() const;  // why the pair just fed shows the file is no DXF
+// Feed runs once a pair, so it says "stop" with a flag and keeps the reason
+// (a text) aside for the rare case.
 
 #include "reader/DrawingBuilder.h"
 #include "reader/Progress.h"
@@ -22,9 +22,9 @@ ScanResult ReadPairs(Source& source, DrawingBuilder& builder, ProgressReporter& 
     for (;;) {
         progress.Update(progressBase + source.Offset());
         DrawingBuilder::Step step = DrawingBuilder::Step::kGoOn;
-        if (std::optional<ScanResult> stop = source.Feed(builder, step)) {
+        if (!source.Feed(builder, step)) {
             builder.Abort();
-            return *std::move(stop);
+            return source.Stopped();
         }
         if (step == DrawingBuilder::Step::kEndOfFile) {
             builder.Finish();

@@ -3,7 +3,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__unix__) || defined(__APPLE__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOREL_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define VANTOREL_ASAN 1
+#endif
+
+// Under AddressSanitizer the arrays come from the heap it watches, so that a
+// read one byte past a drawing's end shows.
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(VANTOREL_ASAN)
 #include <sys/mman.h>
 #include <unistd.h>
 #define VANTOREL_HAVE_MMAP 1

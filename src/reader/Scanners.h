@@ -1,6 +1,8 @@
 #pragma once
-// The two tokenizers. Each walks the file buffer once and hands every pair to
-// a DrawingBuilder; both leave the value texts in the store.
+// The two tokenizers. Each walks the drawing's bytes once, never writing to
+// them, and hands every pair to a DrawingBuilder; both leave the value texts
+// in the store: an ASCII drawing's are its own bytes, which must then live as
+// long as the store.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +21,10 @@ struct ScanResult {
 inline constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // and a NUL
 inline constexpr std::size_t kBinarySentinelSize = 22;
 
-// The file buffer holds `size` bytes followed by at least kScanPadding bytes
-// the scanner may overwrite.
-inline constexpr std::size_t kScanPadding = 128;
-
 // `progressBase` is the work already reported before the scan starts.
-ScanResult ScanAscii(DrawingStore& store, std::size_t size, ProgressReporter& progress,
-                     std::size_t progressBase);
-ScanResult ScanBinary(DrawingStore& store, std::size_t size, ProgressReporter& progress,
-                      std::size_t progressBase);
+ScanResult ScanAscii(DrawingStore& store, const char* data, std::size_t size,
+                     ProgressReporter& progress, std::size_t progressBase);
+ScanResult ScanBinary(DrawingStore& store, const char* data, std::size_t size,
+                      ProgressReporter& progress, std::size_t progressBase);
 
 }  // namespace vantorel::detail

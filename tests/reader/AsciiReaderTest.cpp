@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "reader/DxfDocument.h"
+#include "reader/ReadRoutes.h"
 #include "support/DrawingText.h"
+#include "support/TempFolder.h"
 
 namespace vantorel {
 namespace {
@@ -77,6 +77,38 @@ TEST(AsciiReader, ReadingAgainReplacesTheDrawing) {
     ASSERT_EQ(document.ReadBytes(AsciiDxf(Drawing({{0, "LINE"}, {8, "X"}}))), kReadOk);
     EXPECT_EQ(DumpEntities(document.FirstEntity()), (std::vector<std::string>{"0=LINE;8=X; | "}));
     EXPECT_FALSE(document.FirstBlock());
+}
+
+// A code line reads as its number, blanks around it allowed, or stops the
+// read; whatever ends the line before it does not leak in.
+TEST(AsciiReader, CodeLinesReadAsTheirNumber) {
+    constexpr std::optional<int> kRefused;
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+        {"0", 0},         {" 0", 0},          {"  0", 0},
+        {" 10", 10},      {"1001", 1001},     {"01001", 1001},
+        {"10 ", 10},      {"\t10", 10},       {"-3", -3},
+        {"32767", 32767}, {"-32768", -32768}, {"1 0", kRefused},
+        {"  ", kRefused}, {"    ", kRefused}, {"99999", kRefused},
+        {"1a", kRefused}, {"+5", kRefused},   {"1000000", kRefused},
+    };
+    const Pairs head = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "9 9"}};
+    const Pairs tail = {{0, "ENDSEC"}, {0, "EOF"}};
+    for (const auto& [spelling, code] : cases) {
+        SCOPED_TRACE("\"" + spelling + "\"");
+        // The value before the code line, "9 9", is made of digits and spaces.
+        DxfDocument document;
+        const std::int16_t read =
+            document.ReadBytes(AsciiDxf(head) + spelling + "\nv\n" + AsciiDxf(tail));
+        if (!code) {
+            EXPECT_EQ(read, kReadDamaged);
+            continue;
+        }
+        ASSERT_EQ(read, kReadOk) << document.ReadMessage();
+        DxfDocument reference;
+        ASSERT_EQ(reference.ReadBytes(AsciiDxf(head) + AsciiDxf({{*code, "v"}}) + AsciiDxf(tail)),
+                  kReadOk);
+        EXPECT_EQ(DumpEntities(document.FirstEntity()), DumpEntities(reference.FirstEntity()));
+    }
 }
 
 // Every way of ending lines and padding codes and values reads the same.
@@ -181,37 +213,46 @@ TEST(AsciiReader, LayerWithoutColourIsWhiteAndBadColourToo) {
                                         "entities 0"}));
 }
 
-class TempFile {
-public:
-    explicit TempFile(const std::string& bytes) {
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("vantorel-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".dxf");
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    ~TempFile() { std::filesystem::remove(path_); }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 TEST(AsciiReader, ProgressRisesOnceForEachPercentAndEndsAt100) {
     Pairs entities;
     for (int i = 0; i < 20000; ++i)
         entities.insert(entities.end(), {{0, "LINE"}, {8, "0"}, {10, std::to_string(i)}});
-    TempFile file(AsciiDxf(Drawing(entities)));
+    const test::TempFolder folder;
+    folder.Write("drawing.dxf", AsciiDxf(Drawing(entities)));
 
     DxfDocument document;
     std::vector<int> seen;
     document.MadeProgress = [&seen](std::int16_t percent) { seen.push_back(percent); };
-    ASSERT_EQ(document.ReadFile(file.Path()), kReadOk) << document.ReadMessage();
+    ASSERT_EQ(document.ReadFile(folder.File("drawing.dxf")), kReadOk) << document.ReadMessage();
     EXPECT_EQ(document.EntityCount(), 20000);
     ASSERT_GE(seen.size(), 50u);
     EXPECT_EQ(seen.front(), 0);
     EXPECT_EQ(seen.back(), 100);
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
+}
+
+// A pipe's size is known only at its end: a drawing longer than one read
+// of the reader's still arrives whole, with its progress.
+TEST(AsciiReader, PipeLongerThanOneReadArrivesWhole) {
+    Pairs entities;
+    const std::string text(100000, 'x');
+    for (int i = 0; i < 100; ++i)
+        entities.insert(entities.end(), {{0, "MTEXT"}, {8, "0"}, {1, text + std::to_string(i)}});
+    const std::string bytes = AsciiDxf(Drawing(entities));
+    ASSERT_GT(bytes.size(), std::size_t{8} << 20);
+    DxfDocument fromMemory;
+    ASSERT_EQ(fromMemory.ReadBytes(bytes), kReadOk);
+
+    const test::TempFolder folder;
+    DxfDocument fromPipe;
+    std::vector<int> seen;
+    fromPipe.MadeProgress = [&seen](std::int16_t percent) { seen.push_back(percent); };
+    ASSERT_EQ(test::ReadThrough(test::Route::kPipe, fromPipe, bytes, folder), kReadOk)
+        << fromPipe.ReadMessage();
+    EXPECT_EQ(DumpDocument(fromPipe), DumpDocument(fromMemory));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
 }
 
 }  // namespace

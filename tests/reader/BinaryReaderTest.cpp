@@ -7,6 +7,7 @@
 #include "reader/ValueText.h"
 #include "support/Corpus.h"
 #include "support/DrawingText.h"
+#include "support/TempFolder.h"
 
 namespace vantorel {
 namespace {
@@ -91,8 +92,9 @@ TEST(BinaryReader, DoublesReadBackToTheSameDouble) {
 TEST(BinaryReader, CorpusAgreesWithAnIndependentTagger) {
     if (test::CorpusDir().empty()) GTEST_SKIP() << "the shared corpus is not here";
     if (!test::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / "vantorel-binary-as-ascii.dxf";
+    // A folder of our own: other test runs on the machine convert too.
+    const test::TempFolder folder;
+    const std::filesystem::path scratch = folder.File("binary-as-ascii.dxf");
     int compared = 0;
     for (const std::filesystem::path& file : test::CorpusFiles()) {
         std::ifstream in(file, std::ios::binary);
@@ -148,7 +150,6 @@ TEST(BinaryReader, CorpusAgreesWithAnIndependentTagger) {
         EXPECT_EQ(bool(la), bool(lb));
         ++compared;
     }
-    std::filesystem::remove(scratch);
     EXPECT_GE(compared, 9);
 }
 
