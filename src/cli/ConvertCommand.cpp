@@ -97,6 +97,7 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
     if (result.warnings.SkippedEntities() > 0)
         out << result.warnings.SkippedEntities() << " entities skipped\n";
     for (const std::string& note : result.notes) out << note << "\n";
+    out << result.tally.ConvertedLine() << "\n" << result.tally.LeftOutLine() << "\n";
     for (const std::string& line : result.warnings.Lines()) err << "vantorel: " << line << "\n";
     for (const std::string& failure : result.failures) err << "vantorel: " << failure << "\n";
     return result.Succeeded() ? 0 : 1;

@@ -99,6 +99,9 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.State = &State;
     context.Names = &table;
     context.Warnings = &result.warnings;
+    context.Tally = &result.tally;
+    const LayerStates layers(Document);
+    context.Layers = &layers;
 
     EntityProgress progress;
     progress.report = Progress;

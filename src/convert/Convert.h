@@ -10,6 +10,7 @@
 
 #include "reader/DxfDocument.h"
 #include "translate/CameraStore.h"
+#include "translate/EntityTally.h"
 #include "translate/Warnings.h"
 #include "writers/ConversionOptions.h"
 
@@ -30,6 +31,7 @@ struct ConversionResult {
         failures;  // "Objects: cannot write /s/house.inc: No space left on device"
     std::vector<std::string> notes;  // things done on the user's behalf
     ConversionWarnings warnings;
+    EntityTally tally;  // what was converted and left out, by type
     bool Succeeded() const { return failures.empty(); }
 };
 

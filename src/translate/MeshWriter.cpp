@@ -133,8 +133,9 @@ void AppendVector(std::string& out, const Point3D& p) {
 
 class MeshText {
 public:
-    MeshText(const DxfGroup& groups, const DxfGroup& extendedGroups, const DxfEntity& entity) {
-        ReadHeader(groups, extendedGroups);
+    MeshText(const DxfGroup& groups, const DxfGroup& extendedGroups, const DxfEntity& entity,
+             MeshSmoothing smoothing) {
+        ReadHeader(groups, extendedGroups, smoothing);
         GatherVertices(entity);
     }
 
@@ -152,8 +153,13 @@ public:
 
 private:
     // The header: the smoothing switch, M and N, the flags.
-    void ReadHeader(const DxfGroup& groups, const DxfGroup& extendedGroups) {
-        const std::optional<bool> smooth = BooleanValue(Value(extendedGroups, 1070));
+    void ReadHeader(const DxfGroup& groups, const DxfGroup& extendedGroups,
+                    MeshSmoothing smoothing) {
+        const std::string_view switchText = Value(extendedGroups, 1070);
+        const std::optional<bool> smooth =
+            switchText.empty() && smoothing == MeshSmoothing::kFlatWithoutSwitch
+                ? std::optional<bool>(false)
+                : BooleanValue(switchText);
         if (!smooth) Fail("mesh without a smoothing switch");
         smooth_ = *smooth;
         const std::optional<std::int16_t> m = IntegerValue16(Value(groups, 71));
@@ -423,7 +429,7 @@ private:
 }  // namespace
 
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
-                       const DxfEntity& Entity, const MeshSpill& Spill) {
+                       const DxfEntity& Entity, const MeshSpill& Spill, MeshSmoothing Smoothing) {
     const std::size_t before = Out.size();
     // Once text has been handed on it cannot be taken back; the caller, who
     // gave the spill, knows that it happened.
@@ -438,7 +444,7 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
         if (!spilled) Out.resize(before);
     };
     try {
-        MeshText mesh(Groups, ExtendedGroups, Entity);
+        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing);
         mesh.Append(Out, tracked);
         return nullptr;
     } catch (const MeshFailure& failure) {

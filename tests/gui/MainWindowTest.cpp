@@ -458,6 +458,10 @@ void MainWindowTest::warningsGoToTheTooltip() {
     QCOMPARE(Status(window), QStringLiteral("Final POV file saved (return code 0)"));
     const QString details = Child<QLabel>(window, "lblStatus")->toolTip();
     QVERIFY2(details.contains(QStringLiteral("houseT.inc")), qPrintable(details));
+    // How much of the drawing made it, by type.
+    QVERIFY2(details.contains(QStringLiteral("Converted: 3 (3DFACE 1, POINT 2)")),
+             qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("Left out: 0")), qPrintable(details));
 }
 
 void MainWindowTest::aboutBoxOnBackgroundDoubleClick() {
