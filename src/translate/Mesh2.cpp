@@ -1,41 +1,58 @@
 #include "translate/Mesh2.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
+#include <memory>
 
-#include "reader/ValueText.h"
+#include "translate/CoordinateText.h"
 #include "translate/TextOut.h"
 
 namespace vantorel {
 namespace {
 
-// Text is handed on to the file in pieces of about this size.
-constexpr std::size_t kSpillEvery = std::size_t{1} << 18;
+// The text is made in a buffer of this size and goes on to `out` (and,
+// through the spill, to the file) a buffer at a time.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
 
-class SpillingText {
+class ChunkedText {
 public:
-    SpillingText(std::string& out, TranslateContext& context) : out_(out), context_(context) {}
+    ChunkedText(std::string& out, TranslateContext& context) : out_(out), context_(context) {}
+    // The last piece stays in `out`, for the caller to finish the entity.
+    ~ChunkedText() { out_.append(buffer_, used_); }
 
-    std::string& Out() { return out_; }
-    // Called after each item; hands the text on once enough has gathered.
-    void Check() {
-        if (!context_.Spill || out_.size() - base_ < kSpillEvery) return;
-        context_.Spill(out_);
-        ++context_.spills;
-        base_ = out_.size();
+    // Where the next item, of at most `room` bytes, goes; Done(end) after it.
+    char* Room(std::size_t room) {
+        if (used_ + room > kChunk) Flush();
+        return buffer_ + used_;
+    }
+    void Done(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    void Put(std::string_view text) { Done(Copy(Room(text.size()), text)); }
+
+    static char* Copy(char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+    template <std::size_t N>
+    static char* Copy(char* at, const char (&text)[N]) {
+        std::memcpy(at, text, N - 1);
+        return at + N - 1;
     }
 
 private:
+    void Flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+        if (context_.Spill) {
+            context_.Spill(out_);
+            ++context_.spills;
+        }
+    }
+
     std::string& out_;
     TranslateContext& context_;
-    std::size_t base_ = out_.size();
+    char buffer_[kChunk];
+    std::size_t used_ = 0;
 };
-
-void AppendIndex(std::string& out, std::uint32_t index) {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, index).ptr;
-    out.append(buffer, end);
-}
 
 bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
     const Vec3 a = mesh.vertices[t[0]];
@@ -45,31 +62,34 @@ bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
 
 }  // namespace
 
-bool TriangleMesh::AddPolygon(std::vector<std::int64_t>& Corners) {
+bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
     const auto size = static_cast<std::int64_t>(vertices.size());
-    for (const std::int64_t corner : Corners)
-        if (corner < 0 || corner >= size) return false;
-    Corners.erase(std::unique(Corners.begin(), Corners.end()), Corners.end());
-    while (Corners.size() > 1 && Corners.back() == Corners.front()) Corners.pop_back();
-    if (Corners.size() < 3) return false;
-    if (Corners.size() <= 4) {
+    // Most polygons are triangles and quads: they need no memory of their own.
+    std::int64_t few[4];
+    std::vector<std::int64_t> many;
+    std::int64_t* kept = Count <= 4 ? few : (many.resize(Count), many.data());
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < Count; ++k) {
+        if (Corners[k] < 0 || Corners[k] >= size) return false;
+        if (n == 0 || kept[n - 1] != Corners[k]) kept[n++] = Corners[k];
+    }
+    while (n > 1 && kept[n - 1] == kept[0]) --n;
+    if (n < 3) return false;
+    if (n <= 4) {
         // Only the two diagonals are left to compare.
-        if (Corners[0] == Corners[2] || (Corners.size() == 4 && Corners[1] == Corners[3]))
-            return false;
+        if (kept[0] == kept[2] || (n == 4 && kept[1] == kept[3])) return false;
     } else {
-        std::vector<std::int64_t> sorted(Corners);
+        std::vector<std::int64_t> sorted(kept, kept + n);
         std::sort(sorted.begin(), sorted.end());
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     }
-    const auto first = static_cast<std::uint32_t>(Corners[0]);
-    for (std::size_t k = 1; k + 1 < Corners.size(); ++k)
-        Add(first, static_cast<std::uint32_t>(Corners[k]),
-            static_cast<std::uint32_t>(Corners[k + 1]));
+    const auto first = static_cast<std::uint32_t>(kept[0]);
+    for (std::size_t k = 1; k + 1 < n; ++k)
+        Add(first, static_cast<std::uint32_t>(kept[k]), static_cast<std::uint32_t>(kept[k + 1]));
     return true;
 }
 
 bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh) {
-    using detail::Blanks;
     using detail::kLineBreak;
     Mesh.triangles.erase(
         std::remove_if(Mesh.triangles.begin(), Mesh.triangles.end(),
@@ -77,46 +97,44 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         Mesh.triangles.end());
     if (Mesh.triangles.empty()) return false;
 
-    SpillingText text(Out, Context);
-    std::string& out = text.Out();
-    Blanks(out, Indent);
-    out += "mesh2 {";
-    out += kLineBreak;
-    Blanks(out, Indent + 1);
-    out += "vertex_vectors { ";
-    AppendIndex(out, static_cast<std::uint32_t>(Mesh.vertices.size()));
+    auto text = std::make_unique<ChunkedText>(Out, Context);
+    std::string head(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
+    const std::string inner(head.size() + 1, ' ');
+    head += "mesh2 {";
+    head += kLineBreak;
+    head += inner;
+    head += "vertex_vectors { ";
+    text->Put(head);
+    char* at = text->Room(kIndexTextRoom);
+    text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
+    NumberTextWriter numbers;
     for (const Vec3& p : Mesh.vertices) {
-        out += ",\n<";
-        AppendNumberText(out, p.x);
-        out += ',';
-        AppendNumberText(out, p.z);
-        out += ',';
-        AppendNumberText(out, p.y);
-        out += '>';
+        at = text->Room(3 * kNumberTextRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        at = numbers.Write(at, p.x);
+        *at++ = ',';
+        at = numbers.Write(at, p.z);
+        *at++ = ',';
+        at = numbers.Write(at, p.y);
+        *at++ = '>';
+        text->Done(at);
         Context.AddToExtent(p);
-        text.Check();
     }
-    out += '\n';
-    Blanks(out, Indent + 1);
-    out += '}';
-    out += kLineBreak;
-    Blanks(out, Indent + 1);
-    out += "face_indices { ";
-    AppendIndex(out, static_cast<std::uint32_t>(Mesh.triangles.size()));
+    text->Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
+    at = text->Room(kIndexTextRoom);
+    text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
     for (const TriangleMesh::Triangle& t : Mesh.triangles) {
-        out += ",\n<";
-        AppendIndex(out, t[0]);
-        out += ',';
-        AppendIndex(out, t[1]);
-        out += ',';
-        AppendIndex(out, t[2]);
-        out += '>';
-        text.Check();
+        at = text->Room(3 * kIndexTextRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        at = WriteIndexText(at, t[0]);
+        *at++ = ',';
+        at = WriteIndexText(at, t[1]);
+        *at++ = ',';
+        at = WriteIndexText(at, t[2]);
+        *at++ = '>';
+        text->Done(at);
     }
-    out += '\n';
-    Blanks(out, Indent + 1);
-    out += '}';
-    out += kLineBreak;
+    text->Put("\n" + inner + "}" + kLineBreak);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "translate/Geometry.h"
+#include "translate/HugePages.h"
 #include "translate/Translator.h"
 
 namespace vantorel {
@@ -19,10 +20,10 @@ struct TriangleMesh {
     std::vector<Triangle> triangles;  // positions in `vertices`
 
     std::uint32_t Add(Vec3 Point) {
-        vertices.push_back(Point);
+        Append(vertices, Point);
         return static_cast<std::uint32_t>(vertices.size() - 1);
     }
-    void Add(std::uint32_t A, std::uint32_t B, std::uint32_t C) { triangles.push_back({A, B, C}); }
+    void Add(std::uint32_t A, std::uint32_t B, std::uint32_t C) { Append(triangles, {A, B, C}); }
     // The quad a b c d (in order round its edge) as the triangles a b c and a c d.
     void AddQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
         Add(A, B, C);
@@ -33,7 +34,7 @@ struct TriangleMesh {
     // write triangles as quads whose last corner repeats); false, and
     // nothing added, when a corner is out of range or the polygon keeps
     // fewer than three corners or repeats one that is not a neighbour.
-    bool AddPolygon(std::vector<std::int64_t>& Corners);
+    bool AddPolygon(const std::int64_t* Corners, std::size_t Count);
 };
 
 // Appends the mesh2 of `Mesh` at `Indent`: "mesh2 {", the vertex_vectors

@@ -74,7 +74,7 @@ const char* ReadFaces(PairCursor& cursor, TriangleMesh& mesh, std::size_t& dropp
             if (!corner) return kNotNumbers;
             corners.push_back(*corner);
         }
-        if (!mesh.AddPolygon(corners)) ++dropped;
+        if (!mesh.AddPolygon(corners.data(), corners.size())) ++dropped;
     }
     return nullptr;
 }

@@ -15,12 +15,9 @@
 
 #include "reader/FindGroup.h"
 #include "reader/ValueText.h"
+#include "translate/HugePages.h"
 #include "translate/MeshCells.h"
 #include "translate/TextOut.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 // How the text is made.
 //
@@ -44,32 +41,6 @@ using detail::Value;
 constexpr std::string_view kOpening = "mesh {\r";
 constexpr std::string_view kSmoothKeyword = "smooth_triangle { ";
 constexpr std::string_view kFlatKeyword = "triangle { ";
-
-// Large buffers are filled once, front to back, right after they are made:
-// asking for huge pages over them turns hundreds of thousands of page faults
-// into a few hundred (the reader does the same for its arrays). Only the
-// whole huge pages inside [begin, begin + bytes) are advised; memory that is
-// already in use is merely left to the kernel's choice.
-void AdviseHugePages(const void* begin, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    if (bytes < 2 * kHugePage) return;
-    const auto at = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = (at + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (at + bytes) & ~(kHugePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)begin;
-    (void)bytes;
-#endif
-}
-
-// Makes room for `count` elements, advised for huge pages.
-template <class Container>
-void Prepare(Container& container, std::size_t count) {
-    container.reserve(count);
-    AdviseHugePages(container.data(), count * sizeof(*container.data()));
-}
 
 // A failure of the mesh: the reason the caller reports.
 struct MeshFailure {

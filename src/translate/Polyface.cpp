@@ -5,16 +5,17 @@
 // when the edge after it is invisible; 0 or missing when the face has
 // fewer corners). The whole mesh becomes one mesh2.
 //
-// The records are walked twice: once to count them, so the vertex and
-// triangle arrays are made once at their size, and once to read them. A
-// face may name a vertex that comes after it, so its corners are checked
-// against the count of the first walk.
+// The records are walked once. A face may name a vertex that comes after
+// it (drawings list the vertices first, but need not); such a face waits
+// until every vertex is known.
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "reader/ValueText.h"
+#include "translate/CoordinateText.h"
 #include "translate/GeometryBranches.h"
 #include "translate/Mesh2.h"
 #include "translate/TextOut.h"
@@ -25,20 +26,25 @@ namespace {
 constexpr const char* kNotNumbers = "polyface mesh whose values are not numbers";
 constexpr const char* kNoSeqend = "polyface mesh whose vertices do not end in a SEQEND";
 
-// A whole number as IntegerValue32 reads it; plain digits, the texts
-// exporters write, are read here directly.
-std::optional<std::int32_t> WholeNumber(std::string_view text) {
-    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
-    if (text.size() > i && text.size() - i <= 9) {
-        std::int32_t value = 0;
-        for (std::size_t k = i; k < text.size(); ++k) {
-            const char c = text[k];
-            if (c < '0' || c > '9') return IntegerValue32(text);
-            value = value * 10 + (c - '0');
+// A whole number as IntegerValue32 reads it, false when there is none;
+// plain digits, the texts exporters write, are read here directly. (No
+// std::optional: its flag stored beside the number costs a stall on every
+// read of a million.)
+bool WholeNumber(std::string_view text, std::int32_t& value) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= 9) {
+        std::int32_t read = 0;
+        std::size_t k = sign;
+        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+            read = read * 10 + (text[k] - '0');
+        if (k == text.size()) {
+            value = sign ? -read : read;
+            return true;
         }
-        return i ? -value : value;
     }
-    return IntegerValue32(text);
+    const std::optional<std::int32_t> read = IntegerValue32(text);
+    value = read.value_or(0);
+    return read.has_value();
 }
 
 // Records flagged 64 + 128 are vertices, 128 alone faces; others play no
@@ -50,137 +56,128 @@ Kind KindOf(std::int32_t flags) {
     return (flags & 64) ? Kind::kVertex : Kind::kFace;
 }
 
-// The first value of each code a record is read for.
+// The first pair of each code a record is read for; their values are
+// looked at only when the record's kind needs them. One record is reused
+// for every VERTEX, `present` telling which slots this one filled.
 struct Record {
-    std::string_view x, y, z, flags, corner[4];
+    enum Slot { kX, kY, kZ, kFlags, kCorner };  // kCorner + 0 to 3 for 71 to 74
+    DxfGroup slot[8];
+    unsigned present = 0;
+
+    bool Has(int at) const { return (present >> at) & 1u; }
+    void Read(const DxfGroup& groups) {
+        present = 0;
+        for (DxfGroup pair = groups.NextGroup(); pair; pair = pair.NextGroup()) {
+            int at;
+            switch (pair.Code()) {
+                case 10: at = kX; break;
+                case 20: at = kY; break;
+                case 30: at = kZ; break;
+                case 70: at = kFlags; break;
+                case 71:
+                case 72:
+                case 73:
+                case 74: at = kCorner + pair.Code() - 71; break;
+                default: continue;
+            }
+            if (Has(at)) continue;
+            slot[at] = pair;
+            present |= 1u << at;
+        }
+    }
 };
 
-Record ReadRecord(const DxfGroup& groups) {
-    Record record;
-    for (DxfGroup pair = groups.NextGroup(); pair; pair = pair.NextGroup()) {
-        std::string_view* slot = nullptr;
-        switch (pair.Code()) {
-            case 10: slot = &record.x; break;
-            case 20: slot = &record.y; break;
-            case 30: slot = &record.z; break;
-            case 70: slot = &record.flags; break;
-            case 71: slot = &record.corner[0]; break;
-            case 72: slot = &record.corner[1]; break;
-            case 73: slot = &record.corner[2]; break;
-            case 74: slot = &record.corner[3]; break;
-            default: continue;
-        }
-        if (slot->empty()) *slot = pair.Value();
-    }
-    return record;
-}
-
-std::optional<std::int32_t> FlagsOf(const DxfGroup& groups) {
-    for (DxfGroup pair = groups.NextGroup(); pair; pair = pair.NextGroup())
-        if (pair.Code() == 70) return WholeNumber(pair.Value());
-    return 0;
-}
-
 // A coordinate: missing is 0, as in DXF.
-bool Coordinate(std::string_view text, double& value) {
-    if (text.empty()) {
+bool Coordinate(const Record& record, int at, double& value) {
+    if (!record.Has(at)) {
         value = 0;
         return true;
     }
-    const std::optional<double> read = StrictNumberValue(text);
-    if (!read) return false;
-    value = *read;
-    return true;
-}
-
-struct Counts {
-    std::size_t vertices = 0, faces = 0;
-};
-
-// The first walk: the records up to the SEQEND, by kind.
-const char* CountRecords(const DxfEntity& polyline, Counts& counts) {
-    for (DxfEntity entity = polyline.NextEntity();; entity = entity.NextEntity()) {
-        if (!entity) return kNoSeqend;
-        const DxfGroup groups = entity.FirstGroup();
-        const std::string_view type = groups.Value();
-        if (type == "SEQEND") return nullptr;
-        if (type != "VERTEX") return kNoSeqend;
-        const std::optional<std::int32_t> flags = FlagsOf(groups);
-        if (!flags) return kNotNumbers;
-        const Kind kind = KindOf(*flags);
-        if (kind == Kind::kVertex) ++counts.vertices;
-        else if (kind == Kind::kFace) ++counts.faces;
-    }
+    return ReadDecimal(record.slot[at].Value(), value);
 }
 
 // The counts the POLYLINE claims (71 vertices, 72 faces) may not exceed
 // the records: a drawing cut short or made up must not pass for whole.
-const char* CheckClaims(const DxfGroup& groups, const Counts& counts) {
+const char* CheckClaims(const DxfGroup& groups, std::size_t vertices, std::size_t faces) {
     const std::string_view claimedVertices = Value(groups, 71), claimedFaces = Value(groups, 72);
-    const std::optional<std::int32_t> vertices =
-        claimedVertices.empty() ? 0 : WholeNumber(claimedVertices);
-    const std::optional<std::int32_t> faces = claimedFaces.empty() ? 0 : WholeNumber(claimedFaces);
-    if (!vertices || !faces) return "polyface mesh whose counts are not numbers";
-    if (*vertices > 0 && static_cast<std::size_t>(*vertices) > counts.vertices)
+    std::int32_t claimed[2] = {0, 0};
+    if ((!claimedVertices.empty() && !WholeNumber(claimedVertices, claimed[0])) ||
+        (!claimedFaces.empty() && !WholeNumber(claimedFaces, claimed[1])))
+        return "polyface mesh whose counts are not numbers";
+    if (claimed[0] > 0 && static_cast<std::size_t>(claimed[0]) > vertices)
         return "polyface mesh with fewer vertices than its count";
-    if (*faces > 0 && static_cast<std::size_t>(*faces) > counts.faces)
+    if (claimed[1] > 0 && static_cast<std::size_t>(claimed[1]) > faces)
         return "polyface mesh with fewer faces than its count";
     return nullptr;
+}
+
+// Room for what the POLYLINE claims to hold, up to a bound: pages never
+// used cost nothing, and honest counts spare the arrays their growing.
+// The claims are checked against the records once they are read.
+void ReserveForClaims(const DxfGroup& groups, TriangleMesh& mesh) {
+    constexpr std::int32_t kMostReserved = 1 << 23;
+    std::int32_t vertices = 0, faces = 0;
+    if (WholeNumber(Value(groups, 71), vertices) && vertices > 0)
+        Prepare(mesh.vertices, static_cast<std::size_t>(std::min(vertices, kMostReserved)));
+    if (WholeNumber(Value(groups, 72), faces) && faces > 0)
+        Prepare(mesh.triangles, 2 * static_cast<std::size_t>(std::min(faces, kMostReserved)));
 }
 
 }  // namespace
 
 const char* AppendPolyface(std::string& out, TranslateContext& context, const DxfGroup& groups,
                            const DxfEntity& entity, std::int16_t indent) {
-    Counts counts;
-    if (const char* failure = CountRecords(entity, counts)) return failure;
-    if (const char* failure = CheckClaims(groups, counts)) return failure;
-
     TriangleMesh mesh;
-    mesh.vertices.reserve(counts.vertices);
-    mesh.triangles.reserve(2 * counts.faces);
-    // Faces are checked against every vertex record, read or still to come.
-    const auto vertexCount = static_cast<std::int64_t>(counts.vertices);
-    std::vector<std::int64_t> corners;
-    std::vector<std::array<std::int64_t, 4>> waiting;  // faces naming vertices not yet read
-    std::size_t dropped = 0;
-    auto addFace = [&](const std::int64_t* face) {
-        corners.clear();
-        for (int k = 0; k < 4; ++k)
-            if (face[k] != 0) corners.push_back(std::abs(face[k]) - 1);
-        if (!mesh.AddPolygon(corners)) ++dropped;
+    ReserveForClaims(groups, mesh);
+    std::size_t faces = 0, dropped = 0;
+    // Faces naming a vertex that is still to come wait for the end.
+    std::vector<std::array<std::int64_t, 4>> waiting;
+    auto addFace = [&](const std::array<std::int64_t, 4>& face) {
+        std::int64_t corners[4];
+        std::size_t count = 0;
+        for (const std::int64_t corner : face)
+            if (corner != 0) corners[count++] = std::abs(corner) - 1;
+        if (!mesh.AddPolygon(corners, count)) ++dropped;
     };
 
+    Record record;
     for (DxfEntity vertex = entity.NextEntity();; vertex = vertex.NextEntity()) {
+        if (!vertex) return kNoSeqend;
         const DxfGroup vertexGroups = vertex.FirstGroup();
-        if (vertexGroups.Value() == "SEQEND") break;
-        const Record record = ReadRecord(vertexGroups);
-        const std::optional<std::int32_t> flags =
-            record.flags.empty() ? 0 : WholeNumber(record.flags);
-        const Kind kind = KindOf(flags.value_or(0));
+        const std::string_view type = vertexGroups.Value();
+        if (type == "SEQEND") break;
+        if (type != "VERTEX") return kNoSeqend;
+        record.Read(vertexGroups);
+        std::int32_t flags = 0;
+        if (record.Has(Record::kFlags) && !WholeNumber(record.slot[Record::kFlags].Value(), flags))
+            return kNotNumbers;
+        const Kind kind = KindOf(flags);
         if (kind == Kind::kVertex) {
             Vec3 p;
-            if (!Coordinate(record.x, p.x) || !Coordinate(record.y, p.y) ||
-                !Coordinate(record.z, p.z))
+            if (!Coordinate(record, Record::kX, p.x) || !Coordinate(record, Record::kY, p.y) ||
+                !Coordinate(record, Record::kZ, p.z))
                 return kNotNumbers;
             mesh.Add(p);
         } else if (kind == Kind::kFace) {
+            ++faces;
             std::array<std::int64_t, 4> face{};
             bool ready = true;
             for (int k = 0; k < 4; ++k) {
-                if (record.corner[k].empty()) continue;
-                const std::optional<std::int32_t> corner = WholeNumber(record.corner[k]);
-                if (!corner) return kNotNumbers;
-                face[k] = *corner;
-                const std::int64_t at = std::abs(face[k]);
-                if (at > static_cast<std::int64_t>(mesh.vertices.size()) && at <= vertexCount)
+                if (!record.Has(Record::kCorner + k)) continue;
+                std::int32_t corner = 0;
+                if (!WholeNumber(record.slot[Record::kCorner + k].Value(), corner))
+                    return kNotNumbers;
+                face[static_cast<std::size_t>(k)] = corner;
+                if (std::abs(static_cast<std::int64_t>(corner)) >
+                    static_cast<std::int64_t>(mesh.vertices.size()))
                     ready = false;
             }
-            if (ready) addFace(face.data());
+            if (ready) addFace(face);
             else waiting.push_back(face);
         }
     }
-    for (const std::array<std::int64_t, 4>& face : waiting) addFace(face.data());
+    if (const char* failure = CheckClaims(groups, mesh.vertices.size(), faces)) return failure;
+    for (const std::array<std::int64_t, 4>& face : waiting) addFace(face);
 
     if (dropped > 0 && context.Warnings)
         context.Warnings->Warn("polyface mesh faces left out (a corner out of range or repeated)",
