@@ -115,7 +115,7 @@ const char* CheckClaims(const DxfGroup& groups, std::size_t vertices, std::size_
 // used cost nothing, and honest counts spare the arrays their growing.
 // The claims are checked against the records once they are read.
 void ReserveForClaims(const DxfGroup& groups, TriangleMesh& mesh) {
-    constexpr std::int32_t kMostReserved = 1 << 23;
+    constexpr std::int32_t kMostReserved = 1 << 20;
     std::int32_t vertices = 0, faces = 0;
     if (WholeNumber(Value(groups, 71), vertices) && vertices > 0)
         Prepare(mesh.vertices, static_cast<std::size_t>(std::min(vertices, kMostReserved)));
