@@ -26,7 +26,14 @@ public:
         return buffer_ + used_;
     }
     void Done(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
-    void Put(std::string_view text) { Done(Copy(Room(text.size()), text)); }
+    void Put(std::string_view text) {
+        if (text.size() > kChunk) {
+            Flush();
+            out_.append(text);
+            return;
+        }
+        Done(Copy(Room(text.size()), text));
+    }
 
     static char* Copy(char* at, std::string_view text) {
         std::memcpy(at, text.data(), text.size());

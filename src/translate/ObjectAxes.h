@@ -3,6 +3,7 @@
 // numbers when present, the object coordinates of an extrusion direction,
 // and points written as POV-Ray reads them.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 // of at most 10 degrees. Without a thickness these are lines in CAD and
 // produce nothing here.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
