@@ -13,12 +13,16 @@ mapped file's pages.
 
 Then: the translator alone (entities in memory to entity text) on faces.dxf and
 lwpoly.dxf beside wc -l on the same input, the time per vertex of polylines of
-1,000 to 100,000 vertices, the mesh writer on square smooth meshes, and whole
-conversions (read, translate, write every file) beside dxf2vrml from Debian's
-dime package, with their peak memory.
+1,000 to 100,000 vertices, the mesh writer on square smooth meshes, polyface
+meshes of 10,000 to 1,000,000 faces converted to mesh2 (with the time POV-Ray
+takes to parse one as mesh2 and as triangle objects), and whole conversions
+(read, translate, write every file) beside dxf2vrml from Debian's dime package,
+with their peak memory.
 
 usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
-                          [--only reader,translate,mesh,convert]"""
+                          [--only reader,translate,mesh,polyface,convert]"""
+
+import re
 
 import argparse
 import os
@@ -64,7 +68,7 @@ def main():
     parser.add_argument("--scratch", default=os.environ.get("VANTOREL_BENCH_DIR", "/tmp/vantorel-bench"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
-    parser.add_argument("--only", default="reader,translate,mesh,convert")
+    parser.add_argument("--only", default="reader,translate,mesh,polyface,convert")
     args = parser.parse_args()
     parts = args.only.split(",")
     if not os.path.isdir(SHARED):
@@ -78,6 +82,8 @@ def main():
     if "mesh" in parts:
         print("\nmesh writer, square smooth meshes", flush=True)
         subprocess.run([os.path.join(ROOT, args.build, "vantorel_meshbench")], check=True)
+    if "polyface" in parts:
+        bench_polyface(args)
     if "convert" in parts:
         bench_convert(args)
 
@@ -129,6 +135,64 @@ def bench_translate(args):
     print("\npolyline vertices, time per vertex")
     _, out = timed([tool, "lwpoly"])
     print(out.rstrip(), flush=True)
+
+
+def pov_parse_seconds(folder, scene):
+    """POV-Ray's own parse time of a scene, and its bounding time, from its
+    statistics."""
+    result = subprocess.run(["povray", "-D", "+W16", "+H12", "-A", "+I" + scene, "+Oparsed.png"],
+                            cwd=folder, capture_output=True, text=True, errors="replace")
+    output = result.stdout + result.stderr
+    times = [re.search(kind + r" Time:.*\(\s*([0-9.]+) seconds\)", output)
+             for kind in ("Parse", "Bounding")]
+    if result.returncode != 0 or not times[0]:
+        sys.exit(f"povray could not parse {scene}: {result.stderr[-500:]}")
+    return float(times[0].group(1)), float(times[1].group(1)) if times[1] else 0.0
+
+
+def bench_polyface(args):
+    print("\npolyface meshes into mesh2 (all 3D geometry), translation alone", flush=True)
+    tool = os.path.join(ROOT, args.build, "vantorel_polyfacebench")
+    subprocess.run([tool], check=True)
+    if not shutil.which("povray"):
+        print("povray is not installed: no parse times")
+        return
+    # The same triangles three ways: the mesh2 we write, a mesh of triangle
+    # entries (as the polygon-mesh writer makes), and triangle objects in a
+    # union, each with the very number texts of the mesh2.
+    faces = 200000
+    with tempfile.TemporaryDirectory(prefix="vantorel-povparse-") as folder:
+        drawing = os.path.join(folder, "polyface.dxf")
+        with open(drawing, "wb") as out:
+            subprocess.run([tool, "--dxf", str(faces)], stdout=out, check=True)
+        subprocess.run([os.path.join(ROOT, args.build, "vantorel"), "convert", drawing,
+                        os.path.join(folder, "polyface.pov"), "--all-geometry", "--no-pov"],
+                       check=True, stdout=subprocess.DEVNULL)
+        text = open(os.path.join(folder, "polyface.inc"), encoding="latin-1").read()
+        vectors = text[text.index("vertex_vectors"):text.index("face_indices")]
+        points = re.findall(r"<[^>]*>", vectors)
+        indices = re.findall(r"<(\d+),(\d+),(\d+)>", text[text.index("face_indices"):])
+        triangles = [f"triangle {{ {points[int(a)]}, {points[int(b)]}, {points[int(c)]} }}\n"
+                     for a, b, c in indices]
+        for name, opening in (("entries", "mesh {"), ("objects", "union {")):
+            with open(os.path.join(folder, name + ".inc"), "w") as out:
+                out.write(f"#declare {name} = {opening}\n")
+                out.writelines(triangles)
+                out.write("}\n")
+        forms = {"mesh2": ("polyface.inc", "polyface"),
+                 "mesh of triangles": ("entries.inc", "entries"),
+                 "triangle objects": ("objects.inc", "objects")}
+        print(f"POV-Ray on {len(indices)} triangles, median of 3 (parse s, bounding s):",
+              flush=True)
+        for name, (include, identifier) in forms.items():
+            scene = identifier + "_scene.pov"
+            with open(os.path.join(folder, scene), "w") as out:
+                out.write(f'#include "{include}"\nobject {{ {identifier} }}\n'
+                          "camera { location <0, 5, -5> look_at 0 }\n")
+            runs = [pov_parse_seconds(folder, scene) for _ in range(3)]
+            parse = statistics.median(r[0] for r in runs)
+            bounding = statistics.median(r[1] for r in runs)
+            print(f"  {name:18} {parse:6.2f} {bounding:6.2f}", flush=True)
 
 
 def run_measured(command):

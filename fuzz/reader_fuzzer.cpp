@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes go through the reader, everything it kept is
 // walked and searched, so that a record pointing past its data shows, and
-// every entity is translated, so that no data can make the translator loop,
-// recurse without end or read past a chain.
+// every entity is translated, as drawn by default and with all 3D geometry,
+// so that no data can make the translator loop, recurse without end or read
+// past a chain.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,12 +46,22 @@ std::size_t Translate(vantorel::TranslateContext& context, vantorel::DxfEntity e
     return out.size();
 }
 
-std::size_t TranslateDrawing(const vantorel::DxfDocument& document, bool megaPov) {
+// The drawing as a conversion translates it, with or without all 3D
+// geometry (polyface meshes, MESH, thick walls, colours, hidden layers).
+std::size_t TranslateDrawing(const vantorel::DxfDocument& document, bool megaPov,
+                             bool allGeometry) {
     vantorel::ConversionWarnings warnings;
     vantorel::ProgramState state;
+    vantorel::EntityTally tally;
+    vantorel::Extent extent;
     const vantorel::NameTable table = vantorel::NameTable::Build(document, "scene", warnings);
+    const vantorel::LayerStates layers(document);
     vantorel::TranslateContext context;
     context.MegaPov = megaPov;
+    context.AllGeometry = allGeometry;
+    context.Layers = &layers;
+    context.Tally = &tally;
+    context.Written = &extent;
     context.CustomHeader = "#declare WALLS = texture { pigment { rgb 1 } }";
     context.State = &state;
     context.Names = &table;
@@ -84,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (vantorel::DxfBlock block = document.FirstBlock(); block; block = block.NextBlock())
         sum = sum + Touch(block.Name()) + WalkEntities(block.FirstEntity());
     sum = sum + WalkEntities(document.FirstEntity());
-    sum = sum + TranslateDrawing(document, (size & 1) != 0);
+    sum = sum + TranslateDrawing(document, (size & 1) != 0, false);
+    sum = sum + TranslateDrawing(document, (size & 2) != 0, true);
     return 0;
 }

@@ -9,8 +9,9 @@ seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 work="$build/fuzz-corpus"
 mkdir -p "$work"
-# The sample drawings carry the extended data the translator reads.
-cp "$root"/examples/*.dxf "$work"/
+# The sample drawings carry the extended data the translator reads; the
+# fixtures the names and the 3D geometry of other programs.
+cp "$root"/examples/*.dxf "$root"/tests/fixtures/*.dxf "$work"/
 seeds=("$root/fuzz/regressions")
 if [[ -d "$root/../shared/corpus" ]]; then
   seeds+=("$root/../shared/corpus")

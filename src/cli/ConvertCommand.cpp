@@ -78,6 +78,7 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
     for (const std::string& note : result.notes) out << note << "\n";
     if (const std::string dark = DarkSceneText(result, "--frame"); !dark.empty())
         out << dark << "\n";
+    out << result.tally.ConvertedLine() << "\n" << result.tally.LeftOutLine() << "\n";
     for (const std::string& line : result.warnings.Lines()) err << "vantorel: " << line << "\n";
     for (const std::string& failure : result.failures) err << "vantorel: " << failure << "\n";
     return result.Succeeded() ? 0 : 1;

@@ -148,6 +148,9 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     // What the scene shows; the extent only when a camera may be made from it.
     DrawnScene drawn(table);
     drawn.Attach(context, options.chkFrame);
+    context.Tally = &result.tally;
+    const LayerStates layers(Document);
+    context.Layers = &layers;
 
     EntityProgress progress;
     progress.report = Progress;

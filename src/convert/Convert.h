@@ -10,6 +10,7 @@
 
 #include "reader/DxfDocument.h"
 #include "translate/CameraStore.h"
+#include "translate/EntityTally.h"
 #include "translate/Warnings.h"
 #include "writers/ConversionOptions.h"
 
@@ -34,6 +35,7 @@ struct ConversionResult {
     // option was off: POV-Ray would look from the origin into the dark.
     bool sceneWithoutCamera = false;
     bool sceneWithoutLight = false;
+    EntityTally tally;  // what was converted and left out, by type
     bool Succeeded() const { return failures.empty(); }
 };
 

@@ -436,6 +436,7 @@ void frmMain::ShowResult(const ConversionResult& Result) {
 
     QStringList details;
     details << Lines(Result.statusTexts);
+    details << Lines({Result.tally.ConvertedLine(), Result.tally.LeftOutLine()});
     if (!Result.failures.empty())
         details << QStringLiteral("Not written:\n") + Lines(Result.failures);
     if (!Result.warnings.Empty())

@@ -100,8 +100,8 @@ private:
             layerTable_ = false;
         } else if (layerTable_ && word == "LAYER") {
             // A layer without a colour is drawn white.
-            store_.layers.push_back({kNoText, 7});
-            named_ = colored_ = false;
+            store_.layers.push_back({kNoText, 7, 0});
+            named_ = colored_ = flagged_ = false;
             record_ = Record::kLayer;
         }
     }
@@ -121,6 +121,9 @@ private:
                 } else if (code == 62 && !colored_) {
                     store_.layers.back().color = value.Int16().value_or(7);
                     colored_ = true;
+                } else if (code == 70 && !flagged_) {
+                    store_.layers.back().flags = value.Int16().value_or(0);
+                    flagged_ = true;
                 }
                 break;
             case Record::kBlock:
@@ -186,6 +189,7 @@ private:
     bool blockOpen_ = false;
     bool named_ = false;
     bool colored_ = false;
+    bool flagged_ = false;
     bool versionNext_ = false;
 };
 

@@ -65,6 +65,7 @@ struct EntityList {
 struct LayerRecord {
     std::uint32_t name;  // text offset, or kNoText
     std::int16_t color;
+    std::int16_t flags;  // group 70: 1 frozen
 };
 
 struct BlockRecord {

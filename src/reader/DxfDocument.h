@@ -85,6 +85,8 @@ public:
     std::string_view Name() const { return store_->TextAt(Record().name); }
     // Negative when the layer is off.
     std::int16_t Color() const { return Record().color; }
+    // Group 70: bit 1 set when the layer is frozen.
+    std::int16_t Flags() const { return Record().flags; }
     DxfLayer NextLayer() const {
         return at_ + 1 < store_->layers.size() ? DxfLayer(store_, at_ + 1) : DxfLayer();
     }

@@ -48,6 +48,28 @@ const char* AppendLwPolylineInObjectAxes(std::string& out, TranslateContext& con
 void AppendTexture(std::string& out, TranslateContext& context, const DxfGroup& groups,
                    std::int16_t indent);
 
+// The clause of the layer named `layer`, looked up once per layer.
+const TranslateContext::LayerClause& LayerClauseFor(TranslateContext& context,
+                                                    std::string_view layer);
+
+// Under AllGeometry, the clause of an entity that has a colour of its own,
+// or whose layer is 0: true when it decided the clause (which may then be
+// empty, for an entity that takes the colour of the insert that places it).
+bool AppendOwnColor(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                    std::int16_t indent);
+
+// Why an entity's colour (62, 420) cannot be read; nullptr when it can.
+const char* CheckOwnColor(const DxfGroup& groups);
+
+// Under AllGeometry, the types drawn differently: sets `handled` and
+// appends the entity's text without texture and closing brace (or nothing,
+// for what a CAD program would not show, which is told to the warnings).
+// Entities whose layer is off or frozen, or that are invisible, are left
+// out here whatever their type.
+const char* AppendAllGeometry(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                              const DxfGroup& extData, std::int16_t indent, const DxfEntity& entity,
+                              std::string_view type, bool& handled);
+
 // The closing step after a branch: unless `kind` names a light, the
 // texture clause, then the closing brace at `indent`.
 void AppendClosing(std::string& out, TranslateContext& context, const DxfGroup& groups,

@@ -25,7 +25,7 @@ const TranslateContext::LayerClause& ClauseFor(TranslateContext& context, std::s
         clause.identifier = context.Names && !spelled.empty()
                                 ? context.Names->LayerIdentifier(spelled)
                                 : PovIdentifier(spelled);
-        FindHeaderTexture(context.CustomHeader, clause.identifier);
+        clause.declared = FindHeaderTexture(context.CustomHeader, clause.identifier);
         clause.material =
             context.MegaPov && FindFoldedCase(clause.identifier, "glass") != std::string_view::npos;
         clause.none = !clause.material && spelled == "0";
@@ -64,8 +64,14 @@ bool FindHeaderTexture(std::string_view Header, std::string& Name) {
 
 namespace detail {
 
+const TranslateContext::LayerClause& LayerClauseFor(TranslateContext& context,
+                                                    std::string_view layer) {
+    return ClauseFor(context, layer);
+}
+
 void AppendTexture(std::string& out, TranslateContext& context, const DxfGroup& groups,
                    std::int16_t indent) {
+    if (context.AllGeometry && AppendOwnColor(out, context, groups, indent)) return;
     const TranslateContext::LayerClause& clause = ClauseFor(context, Value(groups, 8));
     if (clause.none) return;
     Blanks(out, indent + 1);

@@ -15,12 +15,9 @@
 
 #include "reader/FindGroup.h"
 #include "reader/ValueText.h"
+#include "translate/HugePages.h"
 #include "translate/MeshCells.h"
 #include "translate/TextOut.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 // How the text is made.
 //
@@ -44,32 +41,6 @@ using detail::Value;
 constexpr std::string_view kOpening = "mesh {\r";
 constexpr std::string_view kSmoothKeyword = "smooth_triangle { ";
 constexpr std::string_view kFlatKeyword = "triangle { ";
-
-// Large buffers are filled once, front to back, right after they are made:
-// asking for huge pages over them turns hundreds of thousands of page faults
-// into a few hundred (the reader does the same for its arrays). Only the
-// whole huge pages inside [begin, begin + bytes) are advised; memory that is
-// already in use is merely left to the kernel's choice.
-void AdviseHugePages(const void* begin, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    if (bytes < 2 * kHugePage) return;
-    const auto at = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = (at + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (at + bytes) & ~(kHugePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)begin;
-    (void)bytes;
-#endif
-}
-
-// Makes room for `count` elements, advised for huge pages.
-template <class Container>
-void Prepare(Container& container, std::size_t count) {
-    container.reserve(count);
-    AdviseHugePages(container.data(), count * sizeof(*container.data()));
-}
 
 // A failure of the mesh: the reason the caller reports.
 struct MeshFailure {
@@ -133,8 +104,9 @@ void AppendVector(std::string& out, const Point3D& p) {
 
 class MeshText {
 public:
-    MeshText(const DxfGroup& groups, const DxfGroup& extendedGroups, const DxfEntity& entity) {
-        ReadHeader(groups, extendedGroups);
+    MeshText(const DxfGroup& groups, const DxfGroup& extendedGroups, const DxfEntity& entity,
+             MeshSmoothing smoothing) {
+        ReadHeader(groups, extendedGroups, smoothing);
         GatherVertices(entity);
     }
 
@@ -159,8 +131,13 @@ public:
 
 private:
     // The header: the smoothing switch, M and N, the flags.
-    void ReadHeader(const DxfGroup& groups, const DxfGroup& extendedGroups) {
-        const std::optional<bool> smooth = BooleanValue(Value(extendedGroups, 1070));
+    void ReadHeader(const DxfGroup& groups, const DxfGroup& extendedGroups,
+                    MeshSmoothing smoothing) {
+        const std::string_view switchText = Value(extendedGroups, 1070);
+        const std::optional<bool> smooth =
+            switchText.empty() && smoothing == MeshSmoothing::kFlatWithoutSwitch
+                ? std::optional<bool>(false)
+                : BooleanValue(switchText);
         if (!smooth) Fail("mesh without a smoothing switch");
         smooth_ = *smooth;
         const std::optional<std::int16_t> m = IntegerValue16(Value(groups, 71));
@@ -430,7 +407,8 @@ private:
 }  // namespace
 
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
-                       const DxfEntity& Entity, const MeshSpill& Spill, Extent* Drawn) {
+                       const DxfEntity& Entity, const MeshSpill& Spill, Extent* Drawn,
+                       MeshSmoothing Smoothing) {
     const std::size_t before = Out.size();
     // Once text has been handed on it cannot be taken back; the caller, who
     // gave the spill, knows that it happened.
@@ -445,7 +423,7 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
         if (!spilled) Out.resize(before);
     };
     try {
-        MeshText mesh(Groups, ExtendedGroups, Entity);
+        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing);
         const Extent bounds = Drawn ? mesh.Bounds() : Extent();
         mesh.Append(Out, tracked);
         if (Drawn) Drawn->Add(bounds);

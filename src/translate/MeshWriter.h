@@ -17,6 +17,11 @@ namespace vantorel {
 // holds can go to the file; it may empty the text.
 using MeshSpill = std::function<void(std::string&)>;
 
+// What a mesh without the smoothing switch in its extended data becomes:
+// nothing (the mesh is left out), or a flat mesh, as drawings from other
+// programs, which know no such switch, want it.
+enum class MeshSmoothing { kFromSwitch, kFlatWithoutSwitch };
+
 // Appends the mesh text of the POLYLINE `Entity` (whose group chain is
 // `Groups` and extended-data chain `ExtendedGroups`, maybe none) to `Out`.
 // Returns nullptr on success; otherwise a short reason why the mesh was
@@ -26,7 +31,8 @@ using MeshSpill = std::function<void(std::string&)>;
 // vertices are added to `Drawn` when it is given.
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
                        const DxfEntity& Entity, const MeshSpill& Spill = {},
-                       Extent* Drawn = nullptr);
+                       Extent* Drawn = nullptr,
+                       MeshSmoothing Smoothing = MeshSmoothing::kFromSwitch);
 
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,

@@ -146,7 +146,13 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
     std::string_view kind = type;
     const std::size_t mark = out.size(), spills = context.spills;
     const char* failure = nullptr;
-    if (type == "LINE") {
+    bool handled = false;
+    if (context.AllGeometry)
+        failure =
+            detail::AppendAllGeometry(out, context, groups, extData, indent, entity, type, handled);
+    if (handled) {
+        // Handled there, closed here.
+    } else if (type == "LINE") {
         failure = AppendLine(out, context, groups, indent);
     } else if (type == "LWPOLYLINE") {
         if (context.PlaceInserts && detail::HasObjectAxes(groups))
@@ -227,8 +233,18 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
                   const DxfGroup& ExtData, std::int16_t Indent, std::int32_t& LastIndex,
                   std::int16_t Nested, std::int32_t StartIndex, const DxfEntity& Entity) {
     const std::size_t mark = Out.size(), spills = Context.spills;
+    const std::size_t markers =
+        Context.State ? Context.State->colCameras.size() + Context.State->colTargets.size() : 0;
     const char* failure =
         Translate(Out, Context, Groups, ExtData, Indent, LastIndex, Nested, StartIndex, Entity);
+    const bool wrote = !failure && (Out.size() != mark || Context.spills != spills);
+    if (Context.Tally && Nested == 0) {
+        // A camera or target point is converted though it writes no text.
+        const bool marked =
+            Context.State &&
+            Context.State->colCameras.size() + Context.State->colTargets.size() != markers;
+        Context.Tally->Count(Value(Groups, 0, StartIndex), wrote || marked);
+    }
     if (failure) {
         if (Context.spills == spills) {
             Out.resize(mark);
@@ -238,7 +254,7 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
         if (Context.Warnings) Context.Warnings->Skip(failure, Value(Groups, 5));
         return false;
     }
-    return Out.size() != mark || Context.spills != spills;
+    return wrote;
 }
 
 std::string WriteEntity(TranslateContext& Context, const DxfGroup& Groups, const DxfGroup& ExtData,

@@ -13,7 +13,9 @@
 
 #include "reader/DxfDocument.h"
 #include "translate/CameraStore.h"
+#include "translate/EntityTally.h"
 #include "translate/Geometry.h"
+#include "translate/LayerStates.h"
 #include "translate/NameTable.h"
 #include "translate/SceneIdentifiers.h"
 #include "translate/Warnings.h"
@@ -60,6 +62,10 @@ struct TranslateContext {
     // When set, receives every identifier a clause or an object statement
     // names, so the conversion can check that the scene declares it.
     SceneIdentifiers* Identifiers = nullptr;
+    EntityTally* Tally = nullptr;            // none: entities are not counted
+    // Which layers are off or frozen and their colours, read by AllGeometry;
+    // none: every layer is shown, in colour 7.
+    const LayerStates* Layers = nullptr;
     // Position of the block being written, -1 for the drawing's entities.
     std::ptrdiff_t CurrentBlock = -1;
     // Given by a writer: called while a large mesh is written, so the text
@@ -79,6 +85,7 @@ struct TranslateContext {
         std::string identifier;
         bool material = false;  // a glass layer under MegaPOV
         bool none = false;      // layer 0
+        bool declared = false;  // by the custom header
     };
     std::unordered_map<std::string, LayerClause> clauseCache;
     std::string lastLayer;

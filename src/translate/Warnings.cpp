@@ -18,9 +18,17 @@ void ConversionWarnings::Skip(std::string_view reason, std::string_view handle) 
         group.examples.emplace_back(handle);
 }
 
-void ConversionWarnings::Warn(std::string_view reason, std::string_view example) {
-    WarningGroup& group = Group(reason, false);
+void ConversionWarnings::Omit(std::string_view reason, std::string_view handle) {
+    WarningGroup& group = Group(reason, true);
     ++group.count;
+    if (!handle.empty() && group.examples.size() < kMaxExamples)
+        group.examples.emplace_back(handle);
+}
+
+void ConversionWarnings::Warn(std::string_view reason, std::string_view example,
+                              std::size_t count) {
+    WarningGroup& group = Group(reason, false);
+    group.count += count;
     if (!example.empty() && group.examples.size() < kMaxExamples)
         group.examples.emplace_back(example);
 }

@@ -27,8 +27,13 @@ public:
 
     // An entity that produced no text; `handle` is its group 5, maybe empty.
     void Skip(std::string_view reason, std::string_view handle);
-    // Anything else worth saying; `example` names what it concerns.
-    void Warn(std::string_view reason, std::string_view example);
+    // An entity left out on purpose (a CAD program would not show it
+    // either): listed like a skipped one, but its data was fine, so it is
+    // not counted in SkippedEntities().
+    void Omit(std::string_view reason, std::string_view handle);
+    // Anything else worth saying; `example` names what it concerns, and
+    // `count` how many things it stands for.
+    void Warn(std::string_view reason, std::string_view example, std::size_t count = 1);
     // The same, for what the user must be able to look up case by case
     // (an identifier that was renamed): every example is kept.
     void WarnEach(std::string_view reason, std::string_view example);

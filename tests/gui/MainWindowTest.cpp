@@ -476,6 +476,10 @@ void MainWindowTest::warningsGoToTheTooltip() {
                                              "\"Add camera and lights\" check box adds "
                                              "lights")),
              qPrintable(details));
+    // How much of the drawing made it, by type.
+    QVERIFY2(details.contains(QStringLiteral("Converted: 3 (3DFACE 1, POINT 2)")),
+             qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("Left out: 0")), qPrintable(details));
 }
 
 void MainWindowTest::aboutBoxOnBackgroundDoubleClick() {

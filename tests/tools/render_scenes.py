@@ -8,7 +8,9 @@ object, an empty scene, and the scene's lack of #version and assumed_gamma.
 A scene POV-Ray cannot finish within the time limit is reported, not failed.
 
 usage: render_scenes.py VANTOREL_BINARY [DRAWING...] [--folder DIR] [--timeout S] [--jobs N]
---folder adds every .dxf of DIR; a missing DIR skips the run (exit 77)."""
+                        [--options "OPTION ..."]
+--folder adds every .dxf of DIR; a missing DIR skips the run (exit 77).
+--options are handed to every `vantorel convert`."""
 
 import argparse
 import os
@@ -43,11 +45,12 @@ def unexpected_warnings(output):
     return [m.strip() for m in re.findall(r"Warning:(.{0,120})", text)]
 
 
-def render(binary, drawing, timeout):
+def render(binary, drawing, timeout, options=()):
     name = os.path.splitext(os.path.basename(drawing))[0]
     folder = tempfile.mkdtemp(prefix="vantorel-render-")
     try:
-        convert = subprocess.run([binary, "convert", drawing, os.path.join(folder, "scene.pov")],
+        convert = subprocess.run([binary, "convert", drawing, os.path.join(folder, "scene.pov")]
+                                 + list(options),
                                  capture_output=True, text=True, errors="replace")
         if convert.returncode != 0:
             return name, "fail", "convert exited %d: %s" % (convert.returncode, convert.stderr[-500:])
@@ -77,7 +80,8 @@ def main():
     parser.add_argument("--folder")
     parser.add_argument("--timeout", type=int, default=300)
     parser.add_argument("--jobs", type=int, default=2)
-    args = parser.parse_args()
+    parser.add_argument("--options", default="")
+    args = parser.parse_intermixed_args()
     drawings = list(args.drawings)
     if args.folder:
         if not os.path.isdir(args.folder):
@@ -89,7 +93,8 @@ def main():
         print("povray is not installed; skipping")
         return 77
     with ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda d: render(args.binary, d, args.timeout), drawings))
+        options = args.options.split()
+        results = list(pool.map(lambda d: render(args.binary, d, args.timeout, options), drawings))
     failed = 0
     for name, state, detail in results:
         print("%-50s %s %s" % (name, state, detail))

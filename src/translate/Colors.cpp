@@ -1,4 +1,4 @@
-#include "writers/Colors.h"
+#include "translate/Colors.h"
 
 #include <cmath>
 

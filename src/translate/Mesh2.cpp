@@ -1,0 +1,148 @@
+#include "translate/Mesh2.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "translate/CoordinateText.h"
+#include "translate/TextOut.h"
+
+namespace vantorel {
+namespace {
+
+// The text is made in a buffer of this size and goes on to `out` (and,
+// through the spill, to the file) a buffer at a time.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+class ChunkedText {
+public:
+    ChunkedText(std::string& out, TranslateContext& context) : out_(out), context_(context) {}
+    // The last piece stays in `out`, for the caller to finish the entity.
+    ~ChunkedText() { out_.append(buffer_, used_); }
+
+    // Where the next item, of at most `room` bytes, goes; Done(end) after it.
+    char* Room(std::size_t room) {
+        if (used_ + room > kChunk) Flush();
+        return buffer_ + used_;
+    }
+    void Done(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    void Put(std::string_view text) {
+        if (text.size() > kChunk) {
+            Flush();
+            out_.append(text);
+            return;
+        }
+        Done(Copy(Room(text.size()), text));
+    }
+
+    static char* Copy(char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+    template <std::size_t N>
+    static char* Copy(char* at, const char (&text)[N]) {
+        std::memcpy(at, text, N - 1);
+        return at + N - 1;
+    }
+
+private:
+    void Flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+        if (context_.Spill) {
+            context_.Spill(out_);
+            ++context_.spills;
+        }
+    }
+
+    std::string& out_;
+    TranslateContext& context_;
+    char buffer_[kChunk];
+    std::size_t used_ = 0;
+};
+
+bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
+    const Vec3 a = mesh.vertices[t[0]];
+    const Vec3 n = Cross(mesh.vertices[t[1]] - a, mesh.vertices[t[2]] - a);
+    return n.x == 0 && n.y == 0 && n.z == 0;
+}
+
+}  // namespace
+
+bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
+    const auto size = static_cast<std::int64_t>(vertices.size());
+    // Most polygons are triangles and quads: they need no memory of their own.
+    std::int64_t few[4];
+    std::vector<std::int64_t> many;
+    std::int64_t* kept = Count <= 4 ? few : (many.resize(Count), many.data());
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < Count; ++k) {
+        if (Corners[k] < 0 || Corners[k] >= size) return false;
+        if (n == 0 || kept[n - 1] != Corners[k]) kept[n++] = Corners[k];
+    }
+    while (n > 1 && kept[n - 1] == kept[0]) --n;
+    if (n < 3) return false;
+    if (n <= 4) {
+        // Only the two diagonals are left to compare.
+        if (kept[0] == kept[2] || (n == 4 && kept[1] == kept[3])) return false;
+    } else {
+        std::vector<std::int64_t> sorted(kept, kept + n);
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    }
+    const auto first = static_cast<std::uint32_t>(kept[0]);
+    for (std::size_t k = 1; k + 1 < n; ++k)
+        Add(first, static_cast<std::uint32_t>(kept[k]), static_cast<std::uint32_t>(kept[k + 1]));
+    return true;
+}
+
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh) {
+    using detail::kLineBreak;
+    Mesh.triangles.erase(
+        std::remove_if(Mesh.triangles.begin(), Mesh.triangles.end(),
+                       [&Mesh](const TriangleMesh::Triangle& t) { return IsDegenerate(Mesh, t); }),
+        Mesh.triangles.end());
+    if (Mesh.triangles.empty()) return false;
+
+    auto text = std::make_unique<ChunkedText>(Out, Context);
+    std::string head(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
+    const std::string inner(head.size() + 1, ' ');
+    head += "mesh2 {";
+    head += kLineBreak;
+    head += inner;
+    head += "vertex_vectors { ";
+    text->Put(head);
+    char* at = text->Room(kIndexTextRoom);
+    text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
+    NumberTextWriter numbers;
+    for (const Vec3& p : Mesh.vertices) {
+        at = text->Room(3 * kNumberTextRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        at = numbers.Write(at, p.x);
+        *at++ = ',';
+        at = numbers.Write(at, p.z);
+        *at++ = ',';
+        at = numbers.Write(at, p.y);
+        *at++ = '>';
+        text->Done(at);
+        Context.AddToExtent(p);
+    }
+    text->Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
+    at = text->Room(kIndexTextRoom);
+    text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
+    for (const TriangleMesh::Triangle& t : Mesh.triangles) {
+        at = text->Room(3 * kIndexTextRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        at = WriteIndexText(at, t[0]);
+        *at++ = ',';
+        at = WriteIndexText(at, t[1]);
+        *at++ = ',';
+        at = WriteIndexText(at, t[2]);
+        *at++ = '>';
+        text->Done(at);
+    }
+    text->Put("\n" + inner + "}" + kLineBreak);
+    return true;
+}
+
+}  // namespace vantorel

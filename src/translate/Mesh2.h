@@ -1,0 +1,48 @@
+#pragma once
+// Surfaces of triangles, gathered in the drawing's axes and written as one
+// POV-Ray mesh2: polyface meshes, MESH entities, and the walls and prisms
+// of entities with a thickness.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "translate/Geometry.h"
+#include "translate/HugePages.h"
+#include "translate/Translator.h"
+
+namespace vantorel {
+
+struct TriangleMesh {
+    using Triangle = std::array<std::uint32_t, 3>;
+    std::vector<Vec3> vertices;
+    std::vector<Triangle> triangles;  // positions in `vertices`
+
+    std::uint32_t Add(Vec3 Point) {
+        Append(vertices, Point);
+        return static_cast<std::uint32_t>(vertices.size() - 1);
+    }
+    void Add(std::uint32_t A, std::uint32_t B, std::uint32_t C) { Append(triangles, {A, B, C}); }
+    // The quad a b c d (in order round its edge) as the triangles a b c and a c d.
+    void AddQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
+        Add(A, B, C);
+        Add(A, C, D);
+    }
+    // The polygon through `Corners` (positions in `vertices`) as a fan of
+    // triangles. Neighbouring corners that repeat count once (exporters
+    // write triangles as quads whose last corner repeats); false, and
+    // nothing added, when a corner is out of range or the polygon keeps
+    // fewer than three corners or repeats one that is not a neighbour.
+    bool AddPolygon(const std::int64_t* Corners, std::size_t Count);
+};
+
+// Appends the mesh2 of `Mesh` at `Indent`: "mesh2 {", the vertex_vectors
+// and the face_indices, each vector on a line of its own, without texture
+// and closing brace. Triangles whose corners coincide or lie on one line are
+// dropped first (they show nothing); when none is left nothing is written
+// and the result is false. Every vertex written goes to the context's
+// extent; large meshes are handed to its spill as they are written.
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh);
+
+}  // namespace vantorel

@@ -1,0 +1,189 @@
+// Polyface meshes, the usual export of modelling programs: a POLYLINE with
+// flag 64 followed by VERTEX records up to its SEQEND. Records flagged 64
+// and 128 are the mesh's vertices (10, 20, 30); records flagged 128 alone
+// are its faces, whose 71 to 74 give corners counting from 1 (negative
+// when the edge after it is invisible; 0 or missing when the face has
+// fewer corners). The whole mesh becomes one mesh2.
+//
+// The records are walked once. A face may name a vertex that comes after
+// it (drawings list the vertices first, but need not); such a face waits
+// until every vertex is known.
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "reader/ValueText.h"
+#include "translate/CoordinateText.h"
+#include "translate/GeometryBranches.h"
+#include "translate/Mesh2.h"
+#include "translate/TextOut.h"
+
+namespace vantorel::detail {
+namespace {
+
+constexpr const char* kNotNumbers = "polyface mesh whose values are not numbers";
+constexpr const char* kNoSeqend = "polyface mesh whose vertices do not end in a SEQEND";
+
+// A whole number as IntegerValue32 reads it, false when there is none;
+// plain digits, the texts exporters write, are read here directly. (No
+// std::optional: its flag stored beside the number costs a stall on every
+// read of a million.)
+bool WholeNumber(std::string_view text, std::int32_t& value) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= 9) {
+        std::int32_t read = 0;
+        std::size_t k = sign;
+        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+            read = read * 10 + (text[k] - '0');
+        if (k == text.size()) {
+            value = sign ? -read : read;
+            return true;
+        }
+    }
+    const std::optional<std::int32_t> read = IntegerValue32(text);
+    value = read.value_or(0);
+    return read.has_value();
+}
+
+// Records flagged 64 + 128 are vertices, 128 alone faces; others play no
+// part in the mesh.
+enum class Kind { kOther, kVertex, kFace };
+
+Kind KindOf(std::int32_t flags) {
+    if ((flags & 128) == 0) return Kind::kOther;
+    return (flags & 64) ? Kind::kVertex : Kind::kFace;
+}
+
+// The first pair of each code a record is read for; their values are
+// looked at only when the record's kind needs them. One record is reused
+// for every VERTEX, `present` telling which slots this one filled.
+struct Record {
+    enum Slot { kX, kY, kZ, kFlags, kCorner };  // kCorner + 0 to 3 for 71 to 74
+    DxfGroup slot[8];
+    unsigned present = 0;
+
+    bool Has(int at) const { return (present >> at) & 1u; }
+    void Read(const DxfGroup& groups) {
+        present = 0;
+        for (DxfGroup pair = groups.NextGroup(); pair; pair = pair.NextGroup()) {
+            int at;
+            switch (pair.Code()) {
+                case 10: at = kX; break;
+                case 20: at = kY; break;
+                case 30: at = kZ; break;
+                case 70: at = kFlags; break;
+                case 71:
+                case 72:
+                case 73:
+                case 74: at = kCorner + pair.Code() - 71; break;
+                default: continue;
+            }
+            if (Has(at)) continue;
+            slot[at] = pair;
+            present |= 1u << at;
+        }
+    }
+};
+
+// A coordinate: missing is 0, as in DXF.
+bool Coordinate(const Record& record, int at, double& value) {
+    if (!record.Has(at)) {
+        value = 0;
+        return true;
+    }
+    return ReadDecimal(record.slot[at].Value(), value);
+}
+
+// The counts the POLYLINE claims (71 vertices, 72 faces) may not exceed
+// the records: a drawing cut short or made up must not pass for whole.
+const char* CheckClaims(const DxfGroup& groups, std::size_t vertices, std::size_t faces) {
+    const std::string_view claimedVertices = Value(groups, 71), claimedFaces = Value(groups, 72);
+    std::int32_t claimed[2] = {0, 0};
+    if ((!claimedVertices.empty() && !WholeNumber(claimedVertices, claimed[0])) ||
+        (!claimedFaces.empty() && !WholeNumber(claimedFaces, claimed[1])))
+        return "polyface mesh whose counts are not numbers";
+    if (claimed[0] > 0 && static_cast<std::size_t>(claimed[0]) > vertices)
+        return "polyface mesh with fewer vertices than its count";
+    if (claimed[1] > 0 && static_cast<std::size_t>(claimed[1]) > faces)
+        return "polyface mesh with fewer faces than its count";
+    return nullptr;
+}
+
+// Room for what the POLYLINE claims to hold, up to a bound: pages never
+// used cost nothing, and honest counts spare the arrays their growing.
+// The claims are checked against the records once they are read.
+void ReserveForClaims(const DxfGroup& groups, TriangleMesh& mesh) {
+    constexpr std::int32_t kMostReserved = 1 << 20;
+    std::int32_t vertices = 0, faces = 0;
+    if (WholeNumber(Value(groups, 71), vertices) && vertices > 0)
+        Prepare(mesh.vertices, static_cast<std::size_t>(std::min(vertices, kMostReserved)));
+    if (WholeNumber(Value(groups, 72), faces) && faces > 0)
+        Prepare(mesh.triangles, 2 * static_cast<std::size_t>(std::min(faces, kMostReserved)));
+}
+
+}  // namespace
+
+const char* AppendPolyface(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                           const DxfEntity& entity, std::int16_t indent) {
+    TriangleMesh mesh;
+    ReserveForClaims(groups, mesh);
+    std::size_t faces = 0, dropped = 0;
+    // Faces naming a vertex that is still to come wait for the end.
+    std::vector<std::array<std::int64_t, 4>> waiting;
+    auto addFace = [&](const std::array<std::int64_t, 4>& face) {
+        std::int64_t corners[4];
+        std::size_t count = 0;
+        for (const std::int64_t corner : face)
+            if (corner != 0) corners[count++] = std::abs(corner) - 1;
+        if (!mesh.AddPolygon(corners, count)) ++dropped;
+    };
+
+    Record record;
+    for (DxfEntity vertex = entity.NextEntity();; vertex = vertex.NextEntity()) {
+        if (!vertex) return kNoSeqend;
+        const DxfGroup vertexGroups = vertex.FirstGroup();
+        const std::string_view type = vertexGroups.Value();
+        if (type == "SEQEND") break;
+        if (type != "VERTEX") return kNoSeqend;
+        record.Read(vertexGroups);
+        std::int32_t flags = 0;
+        if (record.Has(Record::kFlags) && !WholeNumber(record.slot[Record::kFlags].Value(), flags))
+            return kNotNumbers;
+        const Kind kind = KindOf(flags);
+        if (kind == Kind::kVertex) {
+            Vec3 p;
+            if (!Coordinate(record, Record::kX, p.x) || !Coordinate(record, Record::kY, p.y) ||
+                !Coordinate(record, Record::kZ, p.z))
+                return kNotNumbers;
+            mesh.Add(p);
+        } else if (kind == Kind::kFace) {
+            ++faces;
+            std::array<std::int64_t, 4> face{};
+            bool ready = true;
+            for (int k = 0; k < 4; ++k) {
+                if (!record.Has(Record::kCorner + k)) continue;
+                std::int32_t corner = 0;
+                if (!WholeNumber(record.slot[Record::kCorner + k].Value(), corner))
+                    return kNotNumbers;
+                face[static_cast<std::size_t>(k)] = corner;
+                if (std::abs(static_cast<std::int64_t>(corner)) >
+                    static_cast<std::int64_t>(mesh.vertices.size()))
+                    ready = false;
+            }
+            if (ready) addFace(face);
+            else waiting.push_back(face);
+        }
+    }
+    if (const char* failure = CheckClaims(groups, mesh.vertices.size(), faces)) return failure;
+    for (const std::array<std::int64_t, 4>& face : waiting) addFace(face);
+
+    if (dropped > 0 && context.Warnings)
+        context.Warnings->Warn("polyface mesh faces left out (a corner out of range or repeated)",
+                               Value(groups, 5), dropped);
+    if (!AppendMesh2(out, context, indent, mesh)) return "polyface mesh without a face";
+    return nullptr;
+}
+
+}  // namespace vantorel::detail
