@@ -63,6 +63,13 @@ void WarnMissingIncludes(const OutputNames& names, const NameTable& table,
                 warnings.Warn(kMissing, table.Blocks()[at].fileName);
 }
 
+void WarnUnusablePathFiles(const OutputNames& names, ConversionWarnings& warnings) {
+    std::vector<std::string> leftOut;
+    CameraPathFiles(names.folder, &leftOut);
+    for (const std::string& name : leftOut)
+        warnings.Warn("camera path files whose names the scene cannot quote, left out", name);
+}
+
 }  // namespace
 
 std::string ReadStatusText(std::int32_t EntityCount, std::int16_t ReturnCode) {
@@ -131,6 +138,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         Record(result, "Final POV file", code, failure);
         ProvidePathMacro(names, LibraryFolders(settings), result);
         WarnMissingIncludes(names, table, options, result.warnings);
+        WarnUnusablePathFiles(names, result.warnings);
     }
     if (Progress) Progress(100);
     return result;

@@ -220,6 +220,13 @@ std::optional<double> StrictNumberValue(std::string_view text) {
     return negative ? -parsed.value : parsed.value;
 }
 
+std::optional<double> NumberTextValue(std::string_view text) {
+    // The strict value already refuses words (nan, inf), radix prefixes and
+    // anything after the number; only the blanks it trims are left to refuse.
+    if (text.empty() || IsSpace(text.front()) || IsSpace(text.back())) return std::nullopt;
+    return StrictNumberValue(text);
+}
+
 std::optional<std::int16_t> IntegerValue16(std::string_view text) {
     return RoundedInteger<std::int16_t>(text);
 }

@@ -1,5 +1,7 @@
 #include "translate/Translator.h"
 
+#include <cmath>
+
 #include "reader/ValueText.h"
 #include "translate/Branches.h"
 #include "translate/MeshWriter.h"
@@ -16,6 +18,10 @@ using detail::Value;
 struct Vector3 {
     double x, y, z;
 };
+
+bool Finite(const Vector3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 void AppendCorner(std::string& out, const Vector3& p) {
     AppendNumberText(out, p.x);
@@ -40,6 +46,9 @@ const char* AppendLine(std::string& out, const DxfGroup& groups, int indent) {
                     LeadingNumberValue(Value(groups, 31))};
     const Vector3 a{s.x + t * e.x, s.y + t * e.y, s.z + t * e.z};
     const Vector3 d{f.x + t * e.x, f.y + t * e.y, f.z + t * e.z};
+    // Huge texts read as the largest double, and the sweep can overflow it:
+    // POV-Ray would read "Inf" as an identifier it does not know.
+    if (!Finite(a) || !Finite(d)) return "LINE whose corners are beyond any number";
     Blanks(out, indent);
     out += "polygon {";
     out += kLineBreak;
@@ -60,7 +69,7 @@ const char* AppendLine(std::string& out, const DxfGroup& groups, int indent) {
 const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int indent) {
     const std::string_view countText = Value(groups, 90);
     const std::optional<std::int32_t> count = IntegerValue32(countText);
-    if (!count) return "LWPOLYLINE whose vertex count is not a number";
+    if (!count || !IsNumberText(countText)) return "LWPOLYLINE whose vertex count is not a number";
     // POV-Ray refuses a polygon of fewer than three points.
     if (*count < 3) return "LWPOLYLINE of fewer than three vertices";
     const std::string elevation = NumberText(LeadingNumberValue(Value(groups, 38)));
@@ -77,13 +86,15 @@ const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int inden
         // a count beyond the pairs there are would write empty coordinates.
         const std::string_view xText = FindGroup(groups, 10, x + 1, x);
         if (x == 0) return "LWPOLYLINE with fewer vertices than its count";
-        const std::string_view yText = FindGroup(groups, 20, x, y);
+        const std::optional<std::string_view> yText =
+            detail::NumberToCopy(detail::FindPresent(groups, 20, x, y));
+        if (!yText || !IsNumberText(xText)) return detail::kNotACoordinate;
         out += '<';
         out += xText;
         out += ", ";
         out += elevation;
         out += ", ";
-        out += yText;
+        out += *yText;
         out += ">, ";
     }
     out.resize(out.size() - 2);
@@ -91,11 +102,12 @@ const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int inden
     return nullptr;
 }
 
-void AppendFace(std::string& out, const DxfGroup& groups, int indent) {
+const char* AppendFace(std::string& out, const DxfGroup& groups, int indent) {
     // The first value of each corner code, found in one walk over the pairs
     // rather than twelve lookups from the start: the same texts, since each
     // lookup would stop at the first pair of its code.
-    std::string_view corner[3][4];
+    std::string_view corner[3][4] = {
+        {"0", "0", "0", "0"}, {"0", "0", "0", "0"}, {"0", "0", "0", "0"}};
     bool seen[3][4] = {};
     int missing = 12;
     for (DxfGroup pair = groups; pair && missing > 0; pair = pair.NextGroup()) {
@@ -104,6 +116,7 @@ void AppendFace(std::string& out, const DxfGroup& groups, int indent) {
         if (code < 10 || code > 33 || k > 3 || seen[axis][k]) continue;
         seen[axis][k] = true;
         corner[axis][k] = pair.Value();
+        if (!IsNumberText(corner[axis][k])) return detail::kNotACoordinate;
         --missing;
     }
     Blanks(out, indent);
@@ -117,6 +130,7 @@ void AppendFace(std::string& out, const DxfGroup& groups, int indent) {
     }
     out += '>';
     out += kLineBreak;
+    return nullptr;
 }
 
 const char* AppendInsert(std::string& out, TranslateContext& context, const DxfGroup& groups,
@@ -162,7 +176,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
             failure = AppendMesh(out, groups, extData, entity, spill);
         }
     } else if (type == "3DFACE") {
-        AppendFace(out, groups, indent);
+        failure = AppendFace(out, groups, indent);
     } else if (type == "INSERT") {
         failure = AppendInsert(out, context, groups, indent);
     } else if (type == "POINT") {
