@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <optional>
+#include <random>
+#include <string>
 #include <string_view>
 
 #include "reader/ValueText.h"
@@ -40,6 +43,36 @@ TEST(NumberTextRule, RefusesEverythingElse) {
         SCOPED_TRACE(testing::Message() << "[" << text << "]");
         EXPECT_FALSE(IsNumberText(text));
     }
+}
+
+// The value is the double nearest to the text, as POV-Ray reads it: the
+// quick path for short numbers must round as std::from_chars does.
+TEST(NumberTextRule, ValuesAreTheNearestDoubles) {
+    std::mt19937_64 random(12);
+    std::uniform_int_distribution<int> digits(1, 19), point(0, 20), exponent(-30, 30);
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = (random() & 1) ? "-" : "";
+        const int count = digits(random), at = point(random);
+        for (int d = 0; d < count; ++d) {
+            if (d == at) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 == 0) {
+            text += 'E';
+            text += std::to_string(exponent(random));
+        }
+        double expected = 0;
+        const char* begin = text.data() + (text[0] == '-');
+        const auto result = std::from_chars(begin, text.data() + text.size(), expected);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size()) continue;
+        if (text[0] == '-') expected = -expected;
+        const std::optional<double> value = NumberTextValue(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        ASSERT_EQ(*value, expected) << text;
+        ++checked;
+    }
+    EXPECT_GT(checked, 150000);
 }
 
 }  // namespace
