@@ -1,6 +1,7 @@
 #include "convert/Convert.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "files/OutputFile.h"
 #include "files/ShellPaths.h"
@@ -63,6 +64,34 @@ void WarnMissingIncludes(const OutputNames& names, const NameTable& table,
                 warnings.Warn(kMissing, table.Blocks()[at].fileName);
 }
 
+// The file among those the conversion would write, or move aside as
+// ".bak", that is the drawing itself (the same file, by whatever name);
+// empty when there is none.
+std::string OverwrittenDrawing(const std::string& drawing, const OutputNames& names,
+                               const NameTable& table, const ConversionOptions& options) {
+    namespace fs = std::filesystem;
+    if (drawing.empty()) return {};
+    const fs::path original = fs::u8path(drawing);
+    auto isDrawing = [&original](const std::string& path) {
+        std::error_code error;  // a file that is not there is not the drawing
+        return fs::equivalent(original, fs::u8path(path), error);
+    };
+    std::vector<std::string> files;
+    auto include = [&files](std::string path) {
+        files.push_back(path + ".bak");
+        files.push_back(std::move(path));
+    };
+    if (options.chkTextures) include(names.TexturesPath());
+    if (options.chkBlocks)
+        for (const BlockName& block : table.Blocks())
+            if (!block.fileName.empty()) include(names.folder + block.fileName);
+    include(names.ObjectsPath());
+    if (!options.chkNoPOV) files.push_back(names.ScenePath());
+    for (const std::string& file : files)
+        if (isDrawing(file)) return file;
+    return {};
+}
+
 void WarnUnusablePathFiles(const OutputNames& names, ConversionWarnings& warnings) {
     std::vector<std::string> leftOut;
     CameraPathFiles(names.folder, &leftOut);
@@ -98,6 +127,14 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         options.chkHeader ? std::string_view(State.strCustomHeader) : std::string_view();
 
     const NameTable table = NameTable::Build(Document, names.sceneName, result.warnings);
+    const std::string overwritten = OverwrittenDrawing(Request.drawing, names, table, options);
+    if (!overwritten.empty()) {
+        const std::string why = "Nothing written: " + overwritten +
+                                " would replace the drawing being converted, " + Request.drawing;
+        result.statusTexts.push_back(why);
+        result.failures.push_back(why);
+        return result;
+    }
     TranslateContext context;
     context.MegaPov = options.chkMegaPOV;
     context.PlaceInserts = options.chkPlaceInserts;

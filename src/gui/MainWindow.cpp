@@ -221,6 +221,7 @@ void frmMain::ReadDrawing(const std::string& Path) {
     reader_->MadeProgress = nullptr;
     QApplication::restoreOverrideCursor();
     drawingRead_ = code != kReadCannotOpen && code != kReadNotDxf;
+    drawingPath_ = Path;
 
     ShowStatus(QString::fromStdString(ReadStatusText(reader_->EntityCount(), code)), details);
     cmdWrite->setEnabled(true);
@@ -248,6 +249,7 @@ void frmMain::cmdWrite_Click() {
     request.options.chkPlaceInserts = chkPlaceInserts->isChecked();
     request.options.chkAllGeometry = chkAllGeometry->isChecked();
     request.options.chkFrame = chkFrame->isChecked();
+    request.drawing = drawingPath_;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,11 +27,14 @@ struct Rendering {
 
 // Renders `Scene` (a file name in `Folder`) into `Image` (PPM, also in
 // `Folder`), width x height, without anti-aliasing or a display window.
+// `Options` are added to the command line: "+KFI1 +KFF9" renders frames 1
+// to 9 of an animation into Image's name with the frame number appended.
 inline Rendering RenderScene(const std::string& Folder, const std::string& Scene,
-                             const std::string& Image, int Width, int Height) {
+                             const std::string& Image, int Width, int Height,
+                             const std::string& Options = "") {
     const std::string command = "cd '" + Folder + "' && " + kPovRay + " +I" + Scene + " +O" +
                                 Image + " +FP +W" + std::to_string(Width) + " +H" +
-                                std::to_string(Height) + " -A -D 2>&1";
+                                std::to_string(Height) + " -A -D " + Options + " 2>&1";
     Rendering result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -52,15 +56,28 @@ struct Image {
 
 inline Image ReadPpm(const std::string& Path) {
     std::ifstream in(Path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
+    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The header: four fields between blanks, "#" comments to the line end.
+    std::size_t at = 0;
+    std::string field[4];
+    for (std::string& f : field) {
+        while (at < data.size() &&
+               (std::isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
+            if (data[at] == '#') at = data.find('\n', at);
+            if (at == std::string::npos) return {};
+            ++at;
+        }
+        while (at < data.size() && !std::isspace(static_cast<unsigned char>(data[at])))
+            f += data[at++];
+    }
     Image image;
-    if (!(in >> magic >> image.width >> image.height >> maxval) || magic != "P6" || maxval != 255)
-        return {};
-    in.get();
-    image.rgb.resize(std::size_t(3) * image.width * image.height);
-    if (!in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size())))
-        return {};
+    if (field[0] != "P6" || field[3] != "255") return {};
+    image.width = std::stoi(field[1]);
+    image.height = std::stoi(field[2]);
+    const std::size_t size = std::size_t(3) * image.width * image.height;
+    if (data.size() < at + 1 + size) return {};
+    image.rgb.assign(data.begin() + std::ptrdiff_t(at + 1),
+                     data.begin() + std::ptrdiff_t(at + 1 + size));
     return image;
 }
 

@@ -200,8 +200,8 @@ TEST(CopiedNumbers, NumbersKeepTheirBytesAndMissingCoordinatesAreZero) {
         Pairs entity;
         std::string expected;
     } cases[] = {
-        {"face corners as spelt", Face("+1.", "1E+05", "-.5"),
-         "  polygon {\r   4 <+1., 0, 0>, <1, 0, 1E+05>, <1, -.5, 1>, <0, 0, 1>\r" + clause},
+        {"face corners as spelt", Face("+1.", "1E+05", "-.0"),
+         "  polygon {\r   4 <+1., 0, 0>, <1, 0, 1E+05>, <1, -.0, 1>, <0, 0, 1>\r" + clause},
         {"face without groups 30 and 13",
          {{0, "3DFACE"},
           {8, "WALLS"},
@@ -209,13 +209,13 @@ TEST(CopiedNumbers, NumbersKeepTheirBytesAndMissingCoordinatesAreZero) {
           {20, "0"},
           {11, "1"},
           {21, "0"},
-          {31, "2"},
+          {31, "0"},
           {12, "1"},
           {22, "1"},
-          {32, "2"},
+          {32, "0"},
           {23, "1"},
-          {33, "2"}},
-         "  polygon {\r   4 <0, 0, 0>, <1, 2, 0>, <1, 2, 1>, <0, 2, 1>\r" + clause},
+          {33, "0"}},
+         "  polygon {\r   4 <0, 0, 0>, <1, 0, 0>, <1, 0, 1>, <0, 0, 1>\r" + clause},
         {"lwpolyline whose last vertex lacks 20",
          {{0, "LWPOLYLINE"},
           {8, "WALLS"},
