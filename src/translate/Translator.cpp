@@ -37,7 +37,8 @@ struct WrittenPoint {
 
 // A LINE with a thickness becomes the four-sided wall that its extrusion
 // sweeps.
-const char* AppendLine(std::string& out, const DxfGroup& groups, int indent) {
+const char* AppendLine(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                       int indent) {
     const double t = LeadingNumberValue(Value(groups, 39));
     if (!(t > 0)) return nullptr;
     Vec3 e{0, 0, 1};
@@ -59,16 +60,22 @@ const char* AppendLine(std::string& out, const DxfGroup& groups, int indent) {
         for (int i = 0; i < 3; ++i) corners.text[k][i] = written[k].text[i];
         corners.point[k] = written[k].point;
     }
-    return detail::AppendFace(out, indent, corners, "LINE with a thickness but no area");
+    const char* failure =
+        detail::AppendFace(out, indent, corners, "LINE with a thickness but no area");
+    if (!failure)
+        for (const Vec3& corner : {a, s, f, d}) context.AddToExtent(corner);
+    return failure;
 }
 
-const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int indent) {
+const char* AppendLwPolyline(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                             int indent) {
     const std::string_view countText = Value(groups, 90);
     const std::optional<std::int32_t> count = IntegerValue32(countText);
     if (!count || !IsNumberText(countText)) return "LWPOLYLINE whose vertex count is not a number";
     // POV-Ray refuses a polygon of fewer than three points.
     if (*count < 3) return "LWPOLYLINE of fewer than three vertices";
-    const std::string elevation = NumberText(LeadingNumberValue(Value(groups, 38)));
+    const double elevationValue = LeadingNumberValue(Value(groups, 38));
+    const std::string elevation = NumberText(elevationValue);
 
     Blanks(out, indent);
     out += "polygon {";
@@ -83,6 +90,7 @@ const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int inden
     // first triangle: it is written from its first vertex that differs.
     Vec3 first;
     std::int32_t repeats = 0;
+    Extent written;  // for the context's, once the polyline is sure to be written
     for (std::int32_t i = 0; i < *count; ++i) {
         // Each vertex's group 10 is searched from one pair after the last;
         // a count beyond the pairs there are would write empty coordinates.
@@ -100,6 +108,7 @@ const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int inden
             ++repeats;
             continue;
         }
+        if (context.Written) written.Add(Vec3{*xValue, *yValue, elevationValue});
         out += '<';
         out += xText;
         out += ", ";
@@ -114,11 +123,13 @@ const char* AppendLwPolyline(std::string& out, const DxfGroup& groups, int inden
         if (*count - repeats < 3) return "LWPOLYLINE of fewer than three distinct vertices";
         out.replace(countAt, countText.size(), std::to_string(*count - repeats));
     }
+    if (context.Written) context.Written->Add(written);
     return nullptr;
 }
 
 // A 3DFACE: its corner texts as the drawing spells them, a missing one as 0.
-const char* AppendThreeDFace(std::string& out, const DxfGroup& groups, int indent) {
+const char* AppendThreeDFace(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                             int indent) {
     // The first value of each corner code, found in one walk over the pairs
     // rather than twelve lookups from the start: the same texts, since each
     // lookup would stop at the first pair of its code.
@@ -141,6 +152,9 @@ const char* AppendThreeDFace(std::string& out, const DxfGroup& groups, int inden
     // Written x, z, y.
     Vec3 points[4];
     for (int k = 0; k < 4; ++k) points[k] = {value[0][k], value[2][k], value[1][k]};
+    auto addToExtent = [&] {
+        for (int k = 0; k < 4; ++k) context.AddToExtent({value[0][k], value[1][k], value[2][k]});
+    };
     if (!PovRayDrawsPolygon(points, 4)) {
         detail::FaceCorners corners;
         for (int k = 0; k < 4; ++k) {
@@ -149,7 +163,10 @@ const char* AppendThreeDFace(std::string& out, const DxfGroup& groups, int inden
             corners.text[k][2] = corner[1][k];
             corners.point[k] = points[k];
         }
-        return detail::AppendFaceTriangles(out, indent, corners, "3DFACE has no area");
+        const char* failure =
+            detail::AppendFaceTriangles(out, indent, corners, "3DFACE has no area");
+        if (!failure) addToExtent();
+        return failure;
     }
     Blanks(out, indent);
     out += "polygon {";
@@ -162,6 +179,7 @@ const char* AppendThreeDFace(std::string& out, const DxfGroup& groups, int inden
     }
     out += '>';
     out += kLineBreak;
+    addToExtent();
     return nullptr;
 }
 
@@ -192,9 +210,9 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
     const std::size_t mark = out.size(), spills = context.spills;
     const char* failure = nullptr;
     if (type == "LINE") {
-        failure = AppendLine(out, groups, indent);
+        failure = AppendLine(out, context, groups, indent);
     } else if (type == "LWPOLYLINE") {
-        failure = AppendLwPolyline(out, groups, indent);
+        failure = AppendLwPolyline(out, context, groups, indent);
     } else if (type == "POLYLINE") {
         // A POLYLINE without flags has DXF's default, 0.
         std::int32_t at = 0;
@@ -211,7 +229,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
             failure = AppendMesh(out, groups, extData, entity, spill);
         }
     } else if (type == "3DFACE") {
-        failure = AppendThreeDFace(out, groups, indent);
+        failure = AppendThreeDFace(out, context, groups, indent);
     } else if (type == "INSERT") {
         failure = AppendInsert(out, context, groups, indent);
     } else if (type == "POINT") {

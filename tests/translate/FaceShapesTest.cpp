@@ -91,6 +91,62 @@ TEST(FaceShapes, PolygonsWithoutOneRingOrPlane) {
     }
 }
 
+// What a face writes, whatever its form, is in the extent a framing
+// camera sees; what is left out is not.
+TEST(FaceShapes, WrittenCornersReachTheExtent) {
+    const struct {
+        const char* name;
+        Pairs entity;
+        Vec3 min, max;  // in the drawing's axes; min > max: nothing
+    } cases[] = {
+        {"face as a mesh",
+         test::Face("0 0 0", "1 0 0", "1 1 0", "0 2 1E-6"),
+         {0, 0, 0},
+         {1, 2, 1e-6}},
+        {"face of no area", test::Face("1 2 3", "1 2 3", "1 2 3", "1 2 3"), {1, 1, 1}, {0, 0, 0}},
+        {"thick line",
+         {{0, "LINE"}, {8, "0"}, {39, "2"}, {10, "1"}, {11, "3"}, {21, "4"}},
+         {1, 0, 0},
+         {3, 4, 2}},
+        {"polyline with its first vertex twice",
+         {{0, "LWPOLYLINE"},
+          {8, "0"},
+          {90, "4"},
+          {38, "5"},
+          {10, "0"},
+          {20, "0"},
+          {10, "0"},
+          {20, "0"},
+          {10, "2"},
+          {20, "0"},
+          {10, "2"},
+          {20, "3"}},
+         {0, 0, 5},
+         {2, 3, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfDocument document;
+        ASSERT_EQ(document.ReadBytes(test::AsciiDxf(test::Drawing(c.entity))), 0);
+        Extent extent;
+        TranslateContext context;
+        context.Written = &extent;
+        const DxfEntity e = document.FirstEntity();
+        std::int32_t last = 0;
+        const std::string text =
+            WriteEntity(context, e.FirstGroup(), e.FirstExtDataGroup(), 2, last, 0, 0, e);
+        if (c.min.x > c.max.x) {
+            EXPECT_EQ(text, "");
+            EXPECT_TRUE(extent.Empty());
+            continue;
+        }
+        EXPECT_EQ((std::vector<double>{extent.min.x, extent.min.y, extent.min.z}),
+                  (std::vector<double>{c.min.x, c.min.y, c.min.z}));
+        EXPECT_EQ((std::vector<double>{extent.max.x, extent.max.y, extent.max.z}),
+                  (std::vector<double>{c.max.x, c.max.y, c.max.z}));
+    }
+}
+
 TEST(FaceShapes, PolylineFlagsDefaultToZero) {
     // No group 70: an open 2D polyline, nothing to write and nothing to say.
     Translated t = TranslateFirst({{0, "POLYLINE"}, {5, "F"}, {8, "WALLS"}, {66, "1"}});
