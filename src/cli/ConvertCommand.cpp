@@ -66,6 +66,7 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
     request.fileName = PathText(scene.filename());
     request.options = Arguments.options;
     request.povrayIni = Arguments.povrayIni;
+    request.drawing = Arguments.drawing;
     FixedCameraDialog dialog(Arguments.camera);
     ProgramState state;
     const ConversionResult result = RunConversion(

@@ -1,6 +1,7 @@
 #include "convert/Convert.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "files/OutputFile.h"
 #include "files/ShellPaths.h"
@@ -91,6 +92,41 @@ std::vector<std::string> SceneProblems(const OutputNames& names, const DxfDocume
     return identifiers.Problems();
 }
 
+// The file among those the conversion would write, or move aside as
+// ".bak", that is the drawing itself (the same file, by whatever name);
+// empty when there is none.
+std::string OverwrittenDrawing(const std::string& drawing, const OutputNames& names,
+                               const NameTable& table, const ConversionOptions& options) {
+    namespace fs = std::filesystem;
+    if (drawing.empty()) return {};
+    const fs::path original = fs::u8path(drawing);
+    auto isDrawing = [&original](const std::string& path) {
+        std::error_code error;  // a file that is not there is not the drawing
+        return fs::equivalent(original, fs::u8path(path), error);
+    };
+    std::vector<std::string> files;
+    auto include = [&files](std::string path) {
+        files.push_back(path + ".bak");
+        files.push_back(std::move(path));
+    };
+    if (options.chkTextures) include(names.TexturesPath());
+    if (options.chkBlocks)
+        for (const BlockName& block : table.Blocks())
+            if (!block.fileName.empty()) include(names.folder + block.fileName);
+    include(names.ObjectsPath());
+    if (!options.chkNoPOV) files.push_back(names.ScenePath());
+    for (const std::string& file : files)
+        if (isDrawing(file)) return file;
+    return {};
+}
+
+void WarnUnusablePathFiles(const OutputNames& names, ConversionWarnings& warnings) {
+    std::vector<std::string> leftOut;
+    CameraPathFiles(names.folder, &leftOut);
+    for (const std::string& name : leftOut)
+        warnings.Warn("camera path files whose names the scene cannot quote, left out", name);
+}
+
 }  // namespace
 
 std::string DarkSceneText(const ConversionResult& Result, std::string_view FrameOption) {
@@ -133,6 +169,14 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
 
     const NameTable table =
         NameTable::Build(Document, names.sceneName, result.warnings, header, options.chkMegaPOV);
+    const std::string overwritten = OverwrittenDrawing(Request.drawing, names, table, options);
+    if (!overwritten.empty()) {
+        const std::string why = "Nothing written: " + overwritten +
+                                " would replace the drawing being converted, " + Request.drawing;
+        result.statusTexts.push_back(why);
+        result.failures.push_back(why);
+        return result;
+    }
     SceneIdentifiers identifiers;
     TranslateContext context;
     context.MegaPov = options.chkMegaPOV;
@@ -207,6 +251,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
                 "the drawing draws nothing a camera could frame, so none was added", "");
         ProvidePathMacro(names, LibraryFolders(settings), result);
         WarnMissingIncludes(names, table, options, result.warnings);
+        WarnUnusablePathFiles(names, result.warnings);
     }
     if (Progress) Progress(100);
     return result;

@@ -23,6 +23,9 @@ struct ConversionRequest {
     // The POV-Ray settings file to read library folders from; empty: look in
     // POV-Ray's own places.
     std::string povrayIni;
+    // The drawing being converted, which no file of the conversion may
+    // replace; empty when it has no file.
+    std::string drawing = {};
 };
 
 struct ConversionResult {

@@ -271,6 +271,7 @@ void frmMain::ReadDrawing(const std::string& Path) {
     drawingRead_ = code != kReadCannotOpen && code != kReadNotDxf;
     drawingName_ = FileFromPath(Path);
     cmdPreview->setEnabled(drawingRead_);
+    drawingPath_ = Path;
 
     ShowStatus(QString::fromStdString(ReadStatusText(reader_->EntityCount(), code)), details);
     cmdWrite->setEnabled(true);
@@ -290,6 +291,7 @@ void frmMain::cmdWrite_Click() {
     ConversionRequest request;
     if (!dialogs_.SaveScene(this, request.folder, request.fileName)) return;
     request.options = CheckedOptions();
+    request.drawing = drawingPath_;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

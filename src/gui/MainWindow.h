@@ -72,6 +72,7 @@ private:
     // Whether the reader holds a drawing: not after a cancelled read, nor
     // after one that found no DXF file to read.
     bool drawingRead_ = false;
+    std::string drawingPath_;  // which no conversion may write over
     ProgramState state_;
     frmSelect* select_ = nullptr;
     std::string drawingName_;  // the file name of the drawing read, for the preview's title

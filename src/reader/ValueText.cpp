@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -340,6 +341,52 @@ std::optional<double> StrictNumberValue(std::string_view text) {
     Parsed parsed = ParseUnsigned(text);
     if (parsed.used == 0 || parsed.used != text.size() || parsed.overflow) return std::nullopt;
     return negative ? -parsed.value : parsed.value;
+}
+
+std::optional<double> NumberTextValue(std::string_view text) {
+    // Every corner of every face passes here, so the form is checked in one
+    // pass that also gathers the digits. Digits that make a whole number of
+    // at most 2^53, scaled by a power of ten up to 22, are exact as doubles
+    // on both sides of one multiplication or division, which therefore
+    // rounds correctly (Clinger's fast path); other numbers go to
+    // std::from_chars.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (p == end) return std::nullopt;
+    const bool negative = *p == '-';
+    p += (*p == '-') | (*p == '+');
+    std::uint64_t digits = 0;  // wraps past 19 digits, when it is not used
+    const char* const whole = p;
+    while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    std::ptrdiff_t count = p - whole, exponent = 0;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        exponent = fraction - p;
+        count -= exponent;
+    }
+    if (count == 0) return std::nullopt;
+    if (p != end) {
+        if (*p != 'e' && *p != 'E') return std::nullopt;
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
+        if (p == end || !IsDigit(*p)) return std::nullopt;
+        std::ptrdiff_t written = 0;
+        for (; p != end && IsDigit(*p); ++p)
+            if (written < 100000) written = written * 10 + (*p - '0');
+        if (p != end) return std::nullopt;
+        exponent += negativeExponent ? -written : written;
+    }
+    if (count <= 19 && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+        const double value = static_cast<double>(digits);
+        const double scaled = exponent < 0 ? value / kPowers[-exponent] : value * kPowers[exponent];
+        return negative ? -scaled : scaled;
+    }
+    return StrictNumberValue(text);
 }
 
 std::optional<std::int16_t> IntegerValue16(std::string_view text) {

@@ -29,6 +29,13 @@ double LeadingNumberValue(std::string_view text);
 // The text must hold a number and nothing else (blanks around it aside).
 std::optional<double> StrictNumberValue(std::string_view text);
 
+// A value text that may be copied into POV-Ray text where a number belongs:
+// an optional sign, digits with an optional point, an optional exponent and
+// nothing else, not even blanks, of a size a double can hold. Gives the
+// double the text stands for; nothing for any other text.
+std::optional<double> NumberTextValue(std::string_view text);
+inline bool IsNumberText(std::string_view text) { return NumberTextValue(text).has_value(); }
+
 // A number rounded to the nearest whole number, an exact half to the even
 // neighbour, that must fit the width.
 std::optional<std::int16_t> IntegerValue16(std::string_view text);

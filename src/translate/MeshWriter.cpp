@@ -59,13 +59,20 @@ std::optional<std::int32_t> FlagValue(std::string_view text) {
     return static_cast<std::int32_t>(rounded);
 }
 
-// The point a vertex entity stands for: groups 10, 20 and 30 as strict numbers.
+// A coordinate of a vertex: a strict number, or 0 (DXF's default) when
+// the vertex has no such group.
+double Coordinate(const DxfGroup& groups, std::int16_t code) {
+    std::int32_t at = 0;
+    const std::optional<std::string_view> text = detail::FindPresent(groups, code, 0, at);
+    if (!text) return 0;
+    const std::optional<double> value = StrictNumberValue(*text);
+    if (!value) Fail("mesh vertex without a number");
+    return *value;
+}
+
+// The point a vertex entity stands for: groups 10, 20 and 30.
 Point3D VertexPoint(const DxfGroup& groups) {
-    const std::optional<double> x = StrictNumberValue(Value(groups, 10));
-    const std::optional<double> y = StrictNumberValue(Value(groups, 20));
-    const std::optional<double> z = StrictNumberValue(Value(groups, 30));
-    if (!x || !y || !z) Fail("mesh vertex without a number");
-    return Point3D{*x, *y, *z};
+    return Point3D{Coordinate(groups, 10), Coordinate(groups, 20), Coordinate(groups, 30)};
 }
 
 // A number as POV-Ray reads it back from its number text.

@@ -177,7 +177,6 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
                 entry.fileName = std::move(file);
             }
         }
-        if (!entry.whyNoFile.empty()) Warnings.Warn(entry.whyNoFile, entry.name);
         table.blockByName_.emplace(entry.name, table.blocks_.size());
         table.blocks_.push_back(std::move(entry));
     }
@@ -185,6 +184,7 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
     // One pass over every entity: layers the table lacks, and which blocks
     // insert which.
     std::vector<std::vector<std::size_t>> inserts(table.blocks_.size());
+    std::vector<bool> inserted(table.blocks_.size(), false);
     std::unordered_set<std::string> seen;
     std::string_view lastLayer;  // entities come in runs on one layer
     ForEachEntity(Document, [&](const DxfEntity& entity, std::ptrdiff_t inside) {
@@ -196,13 +196,18 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
             if (!table.layerByFolded_.count(folded) && seen.insert(folded).second)
                 table.missingLayers_.emplace_back(layer);
         }
-        if (inside >= 0 && groups.Value() == "INSERT") {
-            const std::ptrdiff_t target = table.FindBlock(detail::Value(groups, 2));
-            if (target >= 0 && !table.blocks_[static_cast<std::size_t>(target)].fileName.empty())
-                inserts[static_cast<std::size_t>(inside)].push_back(
-                    static_cast<std::size_t>(target));
-        }
+        if (groups.Value() != "INSERT") return;
+        const std::ptrdiff_t target = table.FindBlock(detail::Value(groups, 2));
+        if (target < 0) return;
+        inserted[static_cast<std::size_t>(target)] = true;
+        if (inside >= 0 && !table.blocks_[static_cast<std::size_t>(target)].fileName.empty())
+            inserts[static_cast<std::size_t>(inside)].push_back(static_cast<std::size_t>(target));
     });
+    // Only a block something inserts is missed for want of a file: model and
+    // paper space, and the other layouts, are blocks nothing inserts.
+    for (std::size_t at = 0; at < table.blocks_.size(); ++at)
+        if (inserted[at] && !table.blocks_[at].whyNoFile.empty())
+            Warnings.Warn(table.blocks_[at].whyNoFile, table.blocks_[at].name);
     for (const std::string& layer : table.missingLayers_)
         table.layerByFolded_.emplace(FoldedCase(layer), layer);
     table.component_ = Components(inserts);

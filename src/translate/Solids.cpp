@@ -19,6 +19,7 @@ constexpr const char* kUnknownObject = "3DSOLID without a known object";
 constexpr const char* kBrokenCsg = "3DSOLID whose CSG members do not end";
 constexpr const char* kUnknownMember = "3DSOLID whose CSG member is not a known object";
 constexpr const char* kOverlappingCsg = "3DSOLID whose CSG members do not fit its data";
+constexpr const char* kBadValue = "3DSOLID whose value is not a number";
 
 enum class Kind { kNone, kBox, kSphere, kPlane, kCylinder, kTorus, kCone, kLathe, kPrism, kCsg };
 
@@ -61,6 +62,16 @@ public:
     std::string_view FindMoving(std::int16_t code, std::int32_t skip) {
         return FindGroup(chain_, code, skip, consumed);
     }
+    // Values written where POV-Ray reads a number: "0" when missing; one
+    // that is not a number fails the object with `reason`.
+    std::string_view Number(std::int16_t code, std::int32_t skip, const char* reason) {
+        std::int32_t at = 0;
+        return Checked(FindPresent(chain_, code, skip, at), reason);
+    }
+    std::string_view NumberMoving(std::int16_t code, std::int32_t skip, const char* reason) {
+        return Checked(FindPresent(chain_, code, skip, consumed), reason);
+    }
+    const char* Failure() const { return failure_; }
 
     // x from `skip` (moving to it), then z and y from there; written x, z, y.
     struct Point {
@@ -68,9 +79,9 @@ public:
     };
     Point ReadPoint(std::int32_t skip) {
         Point p;
-        p.x = FindMoving(1010, skip);
-        p.z = Find(1030, consumed);
-        p.y = Find(1020, consumed);
+        p.x = NumberMoving(1010, skip, kNotACoordinate);
+        p.z = Number(1030, consumed, kNotACoordinate);
+        p.y = Number(1020, consumed, kNotACoordinate);
         return p;
     }
     void AppendPoint(const Point& p) { AppendXzy(out_, p.x, p.y, p.z); }
@@ -107,8 +118,16 @@ public:
     const char* Photons();
 
 private:
+    std::string_view Checked(std::optional<std::string_view> found, const char* reason) {
+        const std::optional<std::string_view> text = NumberToCopy(found);
+        if (text) return *text;
+        if (!failure_) failure_ = reason;
+        return {};
+    }
+
     std::string& out_;
     TranslateContext& context_;
+    const char* failure_ = nullptr;
     const DxfGroup& chain_;
     int indent_;
     bool nameKnown_ = false;
@@ -121,6 +140,8 @@ void SolidReader::Primitive(Kind kind) {
             const double height = LeadingNumberValue(Find(1040, consumed));
             const Point low = ReadPoint(consumed);
             const Point high = ReadPoint(consumed + 1);
+            const double top = LeadingNumberValue(high.z) + height;
+            if (!std::isfinite(top) && !failure_) failure_ = kBadValue;
             if (gather) {
                 shape.Add(At(low));
                 shape.Add(At(high) + Vec3{0, 0, height});
@@ -132,7 +153,7 @@ void SolidReader::Primitive(Kind kind) {
             out_ += ">, <";
             out_ += high.x;
             out_ += ", ";
-            AppendNumberText(out_, LeadingNumberValue(high.z) + height);
+            AppendNumberText(out_, top);
             out_ += ", ";
             out_ += high.y;
             out_ += '>';
@@ -141,7 +162,7 @@ void SolidReader::Primitive(Kind kind) {
         case Kind::kSphere:
         case Kind::kPlane: {
             const Point centre = ReadPoint(consumed);
-            const std::string_view value = Find(1040, consumed);
+            const std::string_view value = Number(1040, consumed, kBadValue);
             // A plane has no size to frame.
             if (gather && kind == Kind::kSphere) Around(At(centre), value);
             Line(0, kind == Kind::kSphere ? "sphere {" : "plane {");
@@ -155,7 +176,7 @@ void SolidReader::Primitive(Kind kind) {
         case Kind::kCylinder: {
             const Point one = ReadPoint(consumed);
             const Point two = ReadPoint(consumed + 1);
-            const std::string_view radius = Find(1040, consumed);
+            const std::string_view radius = Number(1040, consumed, kBadValue);
             if (gather) {
                 Around(At(one), radius);
                 Around(At(two), radius);
@@ -171,8 +192,8 @@ void SolidReader::Primitive(Kind kind) {
             break;
         }
         case Kind::kTorus: {
-            const std::string_view major = FindMoving(1040, consumed);
-            const std::string_view minor = FindMoving(1040, consumed + 1);
+            const std::string_view major = NumberMoving(1040, consumed, kBadValue);
+            const std::string_view minor = NumberMoving(1040, consumed + 1, kBadValue);
             if (gather) {
                 // Around POV-Ray's y axis, the drawing's z.
                 const double r = std::abs(LeadingNumberValue(minor));
@@ -189,7 +210,7 @@ void SolidReader::Primitive(Kind kind) {
         }
         case Kind::kCone: {
             const Point base = ReadPoint(consumed);
-            const std::string_view radius = Find(1040, consumed);
+            const std::string_view radius = Number(1040, consumed, kBadValue);
             const Point cap = ReadPoint(consumed + 1);
             if (gather) {
                 Around(At(base), radius);
@@ -225,6 +246,7 @@ const char* SolidReader::Outline(bool prism) {
     if (prism) {
         const std::string_view height = Find(1040, 0);
         if (height.empty()) return "prism without a height";
+        if (!IsNumberText(height)) return kBadValue;
         Break();
         // POV-Ray reads "0.0" and "-2.5" on separate lines as 0.0-2.5.
         Line(1, height.front() == '-' || height.front() == '+' ? "0.0," : "0.0");
@@ -239,7 +261,9 @@ const char* SolidReader::Outline(bool prism) {
         // Not found sends the position back to the chain's start, from which
         // the loop could go round for ever.
         if (consumed == 0) return "lathe or prism outline without points";
-        const std::string_view y = Find(1020, consumed);
+        if (!IsNumberText(x)) return kNotACoordinate;
+        const std::string_view y = Number(1020, consumed, kNotACoordinate);
+        if (failure_) return failure_;
         if (gather) outline.Add(Vec3{LeadingNumberValue(x), LeadingNumberValue(y), 0});
         std::string point = "<";
         point.append(x).append(", ").append(y).append(">, ");
@@ -288,11 +312,10 @@ void SolidReader::Transform() {
     // moves by the fourth; in the drawing's axes, y and z trade places.
     Vec3 rows[4];
     for (int row = 0; row < 4; ++row) {
-        std::int32_t at = 0;
-        const std::string_view x = FindMoving(1010, consumed + 1);
-        at = consumed;
-        const std::string_view y = Find(1020, at);
-        const std::string_view z = Find(1030, at);
+        const std::string_view x = NumberMoving(1010, consumed + 1, kBadValue);
+        const std::int32_t at = consumed;
+        const std::string_view y = Number(1020, at, kBadValue);
+        const std::string_view z = Number(1030, at, kBadValue);
         if (gather)
             rows[row] = {LeadingNumberValue(x), LeadingNumberValue(y), LeadingNumberValue(z)};
         if (row == 0) {
@@ -323,8 +346,8 @@ void SolidReader::Transform() {
 
 const char* SolidReader::Photons() {
     if (Find(1000, consumed) != "photons" || !context_.MegaPov) return nullptr;
-    const std::string_view refraction = FindMoving(1070, consumed);
-    const std::string_view reflection = FindMoving(1070, consumed + 1);
+    const std::string_view refraction = NumberMoving(1070, consumed, kBadValue);
+    const std::string_view reflection = NumberMoving(1070, consumed + 1, kBadValue);
     const std::optional<double> ignore = StrictNumberValue(Find(1070, consumed + 1));
     if (!ignore) return "photons block whose flag is not a number";
     Line(1, "photons {");
@@ -442,6 +465,7 @@ const char* AppendSolid(std::string& out, TranslateContext& context, const DxfGr
     }
     if (kind != Kind::kPlane) reader.Transform();
     if (const char* failure = reader.Photons()) return failure;
+    if (const char* failure = reader.Failure()) return failure;
     lastIndex = reader.consumed;
     if (outer) outer->Add(reader.shape, reader.matrix);
     AppendClosing(out, context, groups, indent, name);

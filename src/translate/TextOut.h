@@ -2,10 +2,12 @@
 // Small helpers the translator's branches share to build entity text.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "reader/FindGroup.h"
+#include "reader/ValueText.h"
 
 namespace vantorel::detail {
 
@@ -19,6 +21,26 @@ inline void Blanks(std::string& out, int count) {
 inline std::string_view Value(const DxfGroup& chain, std::int16_t code, std::int32_t skip = 0) {
     std::int32_t position = 0;
     return FindGroup(chain, code, skip, position);
+}
+
+// FindGroup that tells a missing pair (nothing) from an empty value.
+inline std::optional<std::string_view> FindPresent(const DxfGroup& chain, std::int16_t code,
+                                                   std::int32_t skip, std::int32_t& position) {
+    const std::string_view text = FindGroup(chain, code, skip, position);
+    if (!chain || (position == 0 && !(skip <= 0 && chain.Code() == code))) return std::nullopt;
+    return text;
+}
+
+inline constexpr const char* kNotACoordinate = "coordinate is not a number";
+
+// What may be written where POV-Ray reads a number, for a value copied from
+// the drawing: the value itself when it is a number, "0" (DXF's default)
+// when the pair is missing, and nothing when the value is anything else:
+// POV-Ray would read that as scene code.
+inline std::optional<std::string_view> NumberToCopy(std::optional<std::string_view> found) {
+    if (!found) return "0";
+    if (!IsNumberText(*found)) return std::nullopt;
+    return found;
 }
 
 // A point of the drawing written as POV-Ray reads it: x, z, y, so the

@@ -1,8 +1,12 @@
 #include "translate/Translator.h"
 
+#include <cmath>
+
 #include "reader/ValueText.h"
 #include "translate/Branches.h"
+#include "translate/Faces.h"
 #include "translate/MeshWriter.h"
+#include "translate/PolygonCheck.h"
 #include "translate/PovNames.h"
 #include "translate/TextOut.h"
 
@@ -13,78 +17,98 @@ using detail::Blanks;
 using detail::kLineBreak;
 using detail::Value;
 
-struct Vector3 {
-    double x, y, z;
+bool Finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// A computed point, written x, z, y as number texts, and read back as
+// POV-Ray will read it.
+struct WrittenPoint {
+    std::string text[3];
+    Vec3 point;
+    explicit WrittenPoint(Vec3 p) {
+        const double written[3] = {p.x, p.z, p.y};
+        double read[3];
+        for (int i = 0; i < 3; ++i) {
+            text[i] = NumberText(written[i]);
+            read[i] = NumberTextValue(text[i]).value_or(0);
+        }
+        point = {read[0], read[1], read[2]};
+    }
 };
 
-void AppendCorner(std::string& out, const Vector3& p) {
-    AppendNumberText(out, p.x);
-    out += ", ";
-    AppendNumberText(out, p.z);
-    out += ", ";
-    AppendNumberText(out, p.y);
-}
-
-// A LINE with a thickness becomes the four-corner polygon that its
-// extrusion sweeps.
+// A LINE with a thickness becomes the four-sided wall that its extrusion
+// sweeps.
 const char* AppendLine(std::string& out, TranslateContext& context, const DxfGroup& groups,
                        int indent) {
     const double t = LeadingNumberValue(Value(groups, 39));
     if (!(t > 0)) return nullptr;
-    Vector3 e{0, 0, 1};
+    Vec3 e{0, 0, 1};
     if (!Value(groups, 210).empty())
         e = {LeadingNumberValue(Value(groups, 210)), LeadingNumberValue(Value(groups, 220)),
              LeadingNumberValue(Value(groups, 230))};
-    const Vector3 s{LeadingNumberValue(Value(groups, 10)), LeadingNumberValue(Value(groups, 20)),
-                    LeadingNumberValue(Value(groups, 30))};
-    const Vector3 f{LeadingNumberValue(Value(groups, 11)), LeadingNumberValue(Value(groups, 21)),
-                    LeadingNumberValue(Value(groups, 31))};
-    const Vector3 a{s.x + t * e.x, s.y + t * e.y, s.z + t * e.z};
-    const Vector3 d{f.x + t * e.x, f.y + t * e.y, f.z + t * e.z};
-    for (const Vector3& p : {a, s, f, d}) context.AddToExtent({p.x, p.y, p.z});
-    Blanks(out, indent);
-    out += "polygon {";
-    out += kLineBreak;
-    Blanks(out, indent + 1);
-    out += "4 <";
-    AppendCorner(out, a);
-    out += ">, <";
-    AppendCorner(out, s);
-    out += ">, <";
-    AppendCorner(out, f);
-    out += ">, <";
-    AppendCorner(out, d);
-    out += '>';
-    out += kLineBreak;
-    return nullptr;
+    const Vec3 s{LeadingNumberValue(Value(groups, 10)), LeadingNumberValue(Value(groups, 20)),
+                 LeadingNumberValue(Value(groups, 30))};
+    const Vec3 f{LeadingNumberValue(Value(groups, 11)), LeadingNumberValue(Value(groups, 21)),
+                 LeadingNumberValue(Value(groups, 31))};
+    const Vec3 a = s + t * e, d = f + t * e;
+    // Huge texts read as the largest double, and the sweep can overflow it:
+    // POV-Ray would read "Inf" as an identifier it does not know.
+    if (!Finite(a) || !Finite(d)) return "LINE whose corners are beyond any number";
+    const WrittenPoint written[4] = {WrittenPoint(a), WrittenPoint(s), WrittenPoint(f),
+                                     WrittenPoint(d)};
+    detail::FaceCorners corners;
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < 3; ++i) corners.text[k][i] = written[k].text[i];
+        corners.point[k] = written[k].point;
+    }
+    const char* failure =
+        detail::AppendFace(out, indent, corners, "LINE with a thickness but no area");
+    if (!failure)
+        for (const Vec3& corner : {a, s, f, d}) context.AddToExtent(corner);
+    return failure;
 }
 
 const char* AppendLwPolyline(std::string& out, TranslateContext& context, const DxfGroup& groups,
                              int indent) {
     const std::string_view countText = Value(groups, 90);
     const std::optional<std::int32_t> count = IntegerValue32(countText);
-    if (!count) return "LWPOLYLINE whose vertex count is not a number";
+    if (!count || !IsNumberText(countText)) return "LWPOLYLINE whose vertex count is not a number";
     // POV-Ray refuses a polygon of fewer than three points.
     if (*count < 3) return "LWPOLYLINE of fewer than three vertices";
-    const double height = LeadingNumberValue(Value(groups, 38));
-    const std::string elevation = NumberText(height);
-    Extent drawn;
+    const double elevationValue = LeadingNumberValue(Value(groups, 38));
+    const std::string elevation = NumberText(elevationValue);
 
     Blanks(out, indent);
     out += "polygon {";
     out += kLineBreak;
     Blanks(out, indent + 1);
+    const std::size_t countAt = out.size();
     out += countText;
     out += ' ';
     std::int32_t x = 0, y = 0;
+    // POV-Ray starts a new ring where a point comes back to the first, so a
+    // polyline whose first vertex is repeated would draw nothing of its
+    // first triangle: it is written from its first vertex that differs.
+    Vec3 first;
+    std::int32_t repeats = 0;
+    Extent written;  // for the context's, once the polyline is sure to be written
     for (std::int32_t i = 0; i < *count; ++i) {
         // Each vertex's group 10 is searched from one pair after the last;
         // a count beyond the pairs there are would write empty coordinates.
         const std::string_view xText = FindGroup(groups, 10, x + 1, x);
         if (x == 0) return "LWPOLYLINE with fewer vertices than its count";
-        const std::string_view yText = FindGroup(groups, 20, x, y);
-        if (context.Written)
-            drawn.Add(Vec3{LeadingNumberValue(xText), LeadingNumberValue(yText), height});
+        const std::string_view yText = detail::FindPresent(groups, 20, x, y).value_or("0");
+        const std::optional<double> xValue = NumberTextValue(xText),
+                                    yValue = NumberTextValue(yText);
+        if (!xValue || !yValue) return detail::kNotACoordinate;
+        // The elevation is the same for every vertex, so x and y decide.
+        const Vec3 point{*xValue, 0, *yValue};
+        if (i == 0) {
+            first = point;
+        } else if (i == repeats + 1 && SamePolygonPoint(point, first)) {
+            ++repeats;
+            continue;
+        }
+        if (context.Written) written.Add(Vec3{*xValue, *yValue, elevationValue});
         out += '<';
         out += xText;
         out += ", ";
@@ -95,15 +119,23 @@ const char* AppendLwPolyline(std::string& out, TranslateContext& context, const 
     }
     out.resize(out.size() - 2);
     out += kLineBreak;
-    if (context.Written) context.Written->Add(drawn);
+    if (repeats > 0) {
+        if (*count - repeats < 3) return "LWPOLYLINE of fewer than three distinct vertices";
+        out.replace(countAt, countText.size(), std::to_string(*count - repeats));
+    }
+    if (context.Written) context.Written->Add(written);
     return nullptr;
 }
 
-void AppendFace(std::string& out, TranslateContext& context, const DxfGroup& groups, int indent) {
+// A 3DFACE: its corner texts as the drawing spells them, a missing one as 0.
+const char* AppendThreeDFace(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                             int indent) {
     // The first value of each corner code, found in one walk over the pairs
     // rather than twelve lookups from the start: the same texts, since each
     // lookup would stop at the first pair of its code.
-    std::string_view corner[3][4];
+    std::string_view corner[3][4] = {
+        {"0", "0", "0", "0"}, {"0", "0", "0", "0"}, {"0", "0", "0", "0"}};
+    double value[3][4] = {};
     bool seen[3][4] = {};
     int missing = 12;
     for (DxfGroup pair = groups; pair && missing > 0; pair = pair.NextGroup()) {
@@ -112,7 +144,29 @@ void AppendFace(std::string& out, TranslateContext& context, const DxfGroup& gro
         if (code < 10 || code > 33 || k > 3 || seen[axis][k]) continue;
         seen[axis][k] = true;
         corner[axis][k] = pair.Value();
+        const std::optional<double> number = NumberTextValue(corner[axis][k]);
+        if (!number) return detail::kNotACoordinate;
+        value[axis][k] = *number;
         --missing;
+    }
+    // Written x, z, y.
+    Vec3 points[4];
+    for (int k = 0; k < 4; ++k) points[k] = {value[0][k], value[2][k], value[1][k]};
+    auto addToExtent = [&] {
+        for (int k = 0; k < 4; ++k) context.AddToExtent({value[0][k], value[1][k], value[2][k]});
+    };
+    if (!PovRayDrawsPolygon(points, 4)) {
+        detail::FaceCorners corners;
+        for (int k = 0; k < 4; ++k) {
+            corners.text[k][0] = corner[0][k];
+            corners.text[k][1] = corner[2][k];
+            corners.text[k][2] = corner[1][k];
+            corners.point[k] = points[k];
+        }
+        const char* failure =
+            detail::AppendFaceTriangles(out, indent, corners, "3DFACE has no area");
+        if (!failure) addToExtent();
+        return failure;
     }
     Blanks(out, indent);
     out += "polygon {";
@@ -128,6 +182,8 @@ void AppendFace(std::string& out, TranslateContext& context, const DxfGroup& gro
     }
     out += '>';
     out += kLineBreak;
+    addToExtent();
+    return nullptr;
 }
 
 const char* AppendInsert(std::string& out, TranslateContext& context, const DxfGroup& groups,
@@ -159,7 +215,10 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
             failure = detail::AppendLwPolylineInObjectAxes(out, context, groups, indent);
         else failure = AppendLwPolyline(out, context, groups, indent);
     } else if (type == "POLYLINE") {
-        const std::optional<std::int32_t> flags = IntegerValue32(Value(groups, 70));
+        // A POLYLINE without flags has DXF's default, 0.
+        std::int32_t at = 0;
+        const std::optional<std::string_view> flagsText = detail::FindPresent(groups, 70, 0, at);
+        const std::optional<std::int32_t> flags = flagsText ? IntegerValue32(*flagsText) : 0;
         if (!flags) return "POLYLINE whose flags are not a number";
         if (*flags & 16) {
             MeshSpill spill;
@@ -171,7 +230,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
             failure = AppendMesh(out, groups, extData, entity, spill, context.Written);
         }
     } else if (type == "3DFACE") {
-        AppendFace(out, context, groups, indent);
+        failure = AppendThreeDFace(out, context, groups, indent);
     } else if (type == "INSERT") {
         if (context.PlaceInserts) return detail::AppendPlacedInsert(out, context, groups, indent);
         failure = AppendInsert(out, context, groups, indent);

@@ -14,6 +14,14 @@
 namespace vantorel {
 namespace {
 
+// The scene names a path file inside a POV-Ray string: a quote would end
+// the string there, and what followed it would be scene code.
+bool IsPathFileName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '#' && c != '\\';
+    });
+}
+
 std::string Include(std::string_view file) { return "#include \"" + std::string(file) + "\""; }
 
 std::string PointText(double first, double second, double third) {
@@ -86,7 +94,8 @@ void WriteFramingLights(OutputFile& file, const FramedView& view) {
 
 }  // namespace
 
-std::vector<std::string> CameraPathFiles(const std::string& Folder) {
+std::vector<std::string> CameraPathFiles(const std::string& Folder,
+                                         std::vector<std::string>* LeftOut) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     std::error_code error;
@@ -94,10 +103,16 @@ std::vector<std::string> CameraPathFiles(const std::string& Folder) {
          !error && it != end; it.increment(error)) {
         const std::string name = PathText(it->path().filename());
         if (name.size() > 5 && name.compare(name.size() - 5, 5, ".path") == 0 &&
-            it->is_regular_file(error))
-            files.push_back(name);
+            it->is_regular_file(error)) {
+            if (IsPathFileName(name)) {
+                files.push_back(name);
+            } else if (LeftOut) {
+                LeftOut->push_back(name);
+            }
+        }
     }
     std::sort(files.begin(), files.end());
+    if (LeftOut) std::sort(LeftOut->begin(), LeftOut->end());
     return files;
 }
 

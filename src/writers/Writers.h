@@ -94,8 +94,11 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
 // come from an earlier conversion. Nothing is reported or stored.
 void GatherBlocks(DxfBlock FirstBlock, TranslateContext& Context);
 
-// The "*.path" files of a folder, sorted by name.
-std::vector<std::string> CameraPathFiles(const std::string& Folder);
+// The "*.path" files of a folder, sorted by name. Names the scene could not
+// quote (holding '"', '#', a backslash, or anything but printable ASCII)
+// are left out, and go to `LeftOut` when it is given.
+std::vector<std::string> CameraPathFiles(const std::string& Folder,
+                                         std::vector<std::string>* LeftOut = nullptr);
 
 // The entries the camera dialog offers for these markers and path files.
 CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::string>& PathFiles);

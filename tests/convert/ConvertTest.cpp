@@ -244,8 +244,9 @@ TEST_F(Conversion, BlockNamesThatCannotBeFiles) {
     EXPECT_EQ(counts["INSERT of a block that gets no file"], 2u);
     EXPECT_EQ(counts["INSERT of a block the drawing does not define"], 1u);
     EXPECT_EQ(counts["INSERT that would make a block contain itself"], 2u);
+    // houseT; ReadPathMacro gets no file either, but nothing inserts it.
     EXPECT_EQ(counts["blocks whose file would be one the scene includes for itself get no file"],
-              2u);
+              1u);
     // The path macro is ours, not the block's union.
     EXPECT_NE(folder.Read("ReadPathMacro.inc").find("#macro ReadPath"), std::string::npos);
     EXPECT_FALSE(folder.Has("ReadPathMacro.inc.bak"));

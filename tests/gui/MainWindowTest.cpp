@@ -128,6 +128,7 @@ private slots:
     void cameraChoicesStayAcrossConversions();
     void failuresFollowTheStatusText();
     void warningsGoToTheTooltip();
+    void conversionNeverWritesOverTheDrawing();
     void aboutBoxOnBackgroundDoubleClick();
     void saveDialogListsOnlyScenes();
     void closingEndsTheProgramWithTheDialogHidden();
@@ -480,6 +481,23 @@ void MainWindowTest::warningsGoToTheTooltip() {
     QVERIFY2(details.contains(QStringLiteral("Converted: 3 (3DFACE 1, POINT 2)")),
              qPrintable(details));
     QVERIFY2(details.contains(QStringLiteral("Left out: 0")), qPrintable(details));
+}
+
+// A drawing saved as house.inc, converted to house.pov, would be replaced by
+// the objects file.
+void MainWindowTest::conversionNeverWritesOverTheDrawing() {
+    const QString drawing = out_->filePath(QStringLiteral("house.inc"));
+    QVERIFY(QFile::copy(kHouse, drawing));
+    frmMain window(dialogs_);
+    window.show();
+    Read(window, drawing);
+    Convert(window, QStringLiteral("house.pov"));
+
+    const QString status = Status(window);
+    QVERIFY2(status.startsWith(QStringLiteral("Nothing written")) && status.contains(drawing),
+             qPrintable(status));
+    QCOMPARE(FilesIn(out_->path()), QStringList{QStringLiteral("house.inc")});
+    QCOMPARE(Contents(drawing), Contents(kHouse));
 }
 
 void MainWindowTest::aboutBoxOnBackgroundDoubleClick() {

@@ -1,0 +1,79 @@
+// Which value texts may be copied where POV-Ray reads a number: anything
+// else would be read as scene code.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "reader/ValueText.h"
+
+namespace vantorel {
+namespace {
+
+TEST(NumberTextRule, AcceptsPlainNumbersWithTheirValue) {
+    const struct {
+        std::string_view text;
+        double value;
+    } accepted[] = {
+        {"1", 1},           {"-1.5", -1.5}, {".5", 0.5},
+        {"1e-3", 1e-3},     {"1E+05", 1e5}, {"007", 7},
+        {"+2", 2},          {"1.", 1},      {"-.25", -0.25},
+        {"0.000001", 1e-6}, {"1e-400", 0},  {"123456789012345678", 123456789012345678.0},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(std::string(c.text));
+        const std::optional<double> value = NumberTextValue(c.text);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, c.value);
+        EXPECT_TRUE(IsNumberText(c.text));
+    }
+}
+
+TEST(NumberTextRule, RefusesEverythingElse) {
+    for (std::string_view text : {"1,2",   "1>",        "1 }",   "NaN",     "nan",
+                                  "inf",   "-Infinity", "0x10",  "",        " ",
+                                  " 1",    "1 ",        "1\t",   "1e",      "1e+",
+                                  "--1",   "+-1",       "- 1",   ".",       "1.2.3",
+                                  "1e999", "-1e999",    "1_000", "1 2",     "0,0,0>,<1,0,0>",
+                                  "1;",    "1#",        "e5",    "\xd9\xa1"}) {
+        SCOPED_TRACE(testing::Message() << "[" << text << "]");
+        EXPECT_FALSE(IsNumberText(text));
+    }
+}
+
+// The value is the double nearest to the text, as POV-Ray reads it: the
+// quick path for short numbers must round as std::from_chars does.
+TEST(NumberTextRule, ValuesAreTheNearestDoubles) {
+    std::mt19937_64 random(12);
+    std::uniform_int_distribution<int> digits(1, 19), point(0, 20), exponent(-30, 30);
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = (random() & 1) ? "-" : "";
+        const int count = digits(random), at = point(random);
+        for (int d = 0; d < count; ++d) {
+            if (d == at) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 == 0) {
+            text += 'E';
+            text += std::to_string(exponent(random));
+        }
+        double expected = 0;
+        const char* begin = text.data() + (text[0] == '-');
+        const auto result = std::from_chars(begin, text.data() + text.size(), expected);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size()) continue;
+        if (text[0] == '-') expected = -expected;
+        const std::optional<double> value = NumberTextValue(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        ASSERT_EQ(*value, expected) << text;
+        ++checked;
+    }
+    EXPECT_GT(checked, 150000);
+}
+
+}  // namespace
+}  // namespace vantorel
