@@ -187,5 +187,118 @@ TEST(HostileDrawing, EveryAttemptIsReportedAndNoneWritten) {
     EXPECT_TRUE(folder.Has("pwned.txt"));
 }
 
+// The branches of the options for drawings from other programs read their
+// numbers and write numbers they compute: an attempt in any value they read
+// leaves its entity out, and nothing of it reaches the files.
+TEST(HostileDrawing, OptionBranchesWriteNoneOfIt) {
+    const std::string& a = kNumberAttempt;
+    const Pairs block = {{0, "BLOCK"},  {2, "BOX"},   {70, "0"},    {10, "0"}, {20, "0"}, {30, "0"},
+                         {0, "3DFACE"}, {8, "WALLS"}, {10, "0"},    {20, "0"}, {30, "0"}, {11, "1"},
+                         {21, "0"},     {31, "0"},    {12, "1"},    {22, "1"}, {32, "0"}, {13, "0"},
+                         {23, "1"},     {33, "0"},    {0, "ENDBLK"}};
+    const std::vector<Pairs> attempts = {
+        {{0, "INSERT"}, {5, "I1"}, {8, "WALLS"}, {2, "BOX"}, {10, "5"}, {20, "0"}, {41, a}},
+        {{0, "INSERT"}, {5, "I2"}, {8, "WALLS"}, {2, "BOX"}, {10, "5"}, {20, "0"}, {50, a}},
+        {{0, "INSERT"}, {5, "I3"}, {8, "WALLS"}, {2, "BOX"}, {10, a}, {20, "0"}},
+        {{0, "SOLID"},
+         {5, "S2"},
+         {8, "WALLS"},
+         {10, a},
+         {20, "0"},
+         {11, "1"},
+         {21, "0"},
+         {12, "0"},
+         {22, "1"},
+         {13, "1"},
+         {23, "1"}},
+        {{0, "CIRCLE"}, {5, "C1"}, {8, "WALLS"}, {10, "0"}, {20, "0"}, {40, a}, {39, "1"}},
+        {{0, "LWPOLYLINE"},
+         {5, "L2"},
+         {8, "WALLS"},
+         {90, "2"},
+         {39, "1"},
+         {10, "0"},
+         {20, "0"},
+         {10, a},
+         {20, "1"}},
+        {{0, "3DFACE"},
+         {5, "F3"},
+         {8, "WALLS"},
+         {420, a},
+         {10, "0"},
+         {20, "0"},
+         {30, "0"},
+         {11, "1"},
+         {21, "0"},
+         {31, "0"},
+         {12, "1"},
+         {22, "1"},
+         {32, "0"},
+         {13, "0"},
+         {23, "1"},
+         {33, "0"}},
+        {{0, "POLYLINE"}, {5, "PF"},     {8, "WALLS"}, {66, "1"},   {70, "64"},    {71, "3"},
+         {72, "1"},       {0, "VERTEX"}, {8, "WALLS"}, {70, "192"}, {10, "0"},     {20, "0"},
+         {30, a},         {0, "VERTEX"}, {8, "WALLS"}, {70, "192"}, {10, "1"},     {20, "0"},
+         {30, "0"},       {0, "VERTEX"}, {8, "WALLS"}, {70, "192"}, {10, "0"},     {20, "1"},
+         {30, "0"},       {0, "VERTEX"}, {8, "WALLS"}, {70, "128"}, {10, "0"},     {20, "0"},
+         {30, "0"},       {71, "1"},     {72, "2"},    {73, "3"},   {0, "SEQEND"}, {8, "WALLS"}},
+        {{0, "MESH"},
+         {5, "ME"},
+         {8, "WALLS"},
+         {92, "3"},
+         {10, "0"},
+         {20, "0"},
+         {30, a},
+         {10, "1"},
+         {20, "0"},
+         {30, "0"},
+         {10, "0"},
+         {20, "1"},
+         {30, "0"},
+         {93, "4"},
+         {90, "3"},
+         {90, "0"},
+         {90, "1"},
+         {90, "2"}},
+    };
+    Pairs entities = Face("F2", "0");  // a sound face, so the scene is not empty
+    for (const Pairs& part : attempts) entities.insert(entities.end(), part.begin(), part.end());
+    DxfDocument document;
+    ASSERT_EQ(document.ReadBytes(test::AsciiDxf(test::Drawing(entities, block))), 0);
+    test::TempFolder folder;
+    ConversionRequest request;
+    request.folder = folder.Path();
+    request.fileName = "scene.pov";
+    request.povrayIni = folder.File("no-povray.ini");
+    request.options.chkPlaceInserts = request.options.chkAllGeometry = true;
+    request.options.chkFrame = true;
+    ProgramState state;
+    NoDialog dialog;
+    const ConversionResult result = RunConversion(document, request, state, dialog);
+    ASSERT_TRUE(result.Succeeded());
+
+    std::set<std::string> skipped;
+    for (const WarningGroup& group : result.warnings.Groups())
+        if (group.skippedEntities) skipped.insert(group.examples.begin(), group.examples.end());
+    for (const Pairs& attempt : attempts)
+        EXPECT_TRUE(skipped.count(attempt[1].second)) << attempt[1].second << " was not reported";
+    for (const std::string& name : FilesIn(folder.Path())) {
+        SCOPED_TRACE(name);
+        const std::string text = folder.Read(name);
+        EXPECT_EQ(text.find("pwned"), std::string::npos);
+        if (name != "ReadPathMacro.inc") EXPECT_EQ(text.find("#fopen"), std::string::npos);
+    }
+
+    if (!test::HavePovRay()) GTEST_SKIP() << "no " << test::kPovRay;
+    const std::set<std::string> before = FilesIn(folder.Path());
+    const test::Rendering rendering =
+        test::RenderScene(folder.Path(), "scene.pov", "scene.ppm", 16, 12);
+    EXPECT_TRUE(rendering.ok) << rendering.output;
+    std::set<std::string> after = FilesIn(folder.Path());
+    after.erase("scene.ppm");
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
 }  // namespace vantorel
