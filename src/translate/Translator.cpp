@@ -162,13 +162,8 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
         const std::optional<std::int32_t> flags = IntegerValue32(Value(groups, 70));
         if (!flags) return "POLYLINE whose flags are not a number";
         if (*flags & 16) {
-            MeshSpill spill;
-            if (context.Spill)
-                spill = [&context](std::string& text) {
-                    context.Spill(text);
-                    ++context.spills;
-                };
-            failure = AppendMesh(out, groups, extData, entity, spill, context.Written);
+            failure = AppendMesh(out, groups, extData, entity, detail::SpillFor(context),
+                                 context.Written);
         }
     } else if (type == "3DFACE") {
         AppendFace(out, context, groups, indent);
