@@ -53,13 +53,7 @@ const char* AppendPolyline(std::string& out, TranslateContext& context, const Dx
     if (!flags) return "POLYLINE whose flags are not a number";
     if (*flags & 64) return AppendPolyface(out, context, groups, entity, indent);
     if (*flags & 16) {
-        MeshSpill spill;
-        if (context.Spill)
-            spill = [&context](std::string& text) {
-                context.Spill(text);
-                ++context.spills;
-            };
-        return AppendMesh(out, groups, extData, entity, spill, context.Written,
+        return AppendMesh(out, groups, extData, entity, SpillFor(context), context.Written,
                           MeshSmoothing::kFlatWithoutSwitch);
     }
     bool thick = false;

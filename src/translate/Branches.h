@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "translate/MeshWriter.h"
 #include "translate/Translator.h"
 
 namespace vantorel::detail {
@@ -69,6 +70,20 @@ const char* CheckOwnColor(const DxfGroup& groups);
 const char* AppendAllGeometry(std::string& out, TranslateContext& context, const DxfGroup& groups,
                               const DxfGroup& extData, std::int16_t indent, const DxfEntity& entity,
                               std::string_view type, bool& handled);
+
+// Hands the text of a large mesh to the context's spill, counting each
+// time; nothing when the writer gave no spill.
+inline void SpillText(TranslateContext& context, std::string& text) {
+    if (!context.Spill) return;
+    context.Spill(text);
+    ++context.spills;
+}
+
+// The same, for a mesh writer: none when the writer gave no spill.
+inline MeshSpill SpillFor(TranslateContext& context) {
+    if (!context.Spill) return {};
+    return [&context](std::string& text) { SpillText(context, text); };
+}
 
 // The closing step after a branch: unless `kind` names a light, the
 // texture clause, then the closing brace at `indent`.

@@ -1,10 +1,10 @@
 #include "translate/Inserts.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "reader/ValueText.h"
 #include "translate/Branches.h"
+#include "translate/ObjectAxes.h"
 #include "translate/TextOut.h"
 
 namespace vantorel {
@@ -133,15 +133,11 @@ const char* ReadInsertValues(const DxfGroup& Groups, InsertValues& Values) {
         return "INSERT whose scale is not a number";
     if (v.scale.x == 0 || v.scale.y == 0 || v.scale.z == 0) return "INSERT scaled by 0";
     if (!ReadNumber(text[kRotation], 0, v.rotation)) return "INSERT whose rotation is not a number";
-    // A direction given in part has 0 for the components it leaves out.
-    if (!text[kExtrusionX].empty() || !text[kExtrusionY].empty() || !text[kExtrusionZ].empty()) {
-        if (!ReadNumber(text[kExtrusionX], 0, v.extrusion.x) ||
-            !ReadNumber(text[kExtrusionY], 0, v.extrusion.y) ||
-            !ReadNumber(text[kExtrusionZ], 0, v.extrusion.z))
-            return "INSERT whose extrusion direction is not a number";
-        if (v.extrusion.x == 0 && v.extrusion.y == 0 && v.extrusion.z == 0)
-            return "INSERT whose extrusion direction is zero";
-    }
+    if (!detail::ReadExtrusion(text[kExtrusionX], text[kExtrusionY], text[kExtrusionZ],
+                               v.extrusion))
+        return "INSERT whose extrusion direction is not a number";
+    if (v.extrusion.x == 0 && v.extrusion.y == 0 && v.extrusion.z == 0)
+        return "INSERT whose extrusion direction is zero";
     if (!text[kColumns].empty() || !text[kRows].empty()) {
         const std::optional<std::int32_t> columns = text[kColumns].empty()
                                                         ? std::optional<std::int32_t>(1)
@@ -164,13 +160,7 @@ const char* ReadInsertValues(const DxfGroup& Groups, InsertValues& Values) {
 
 const char* InsertPlacements(const InsertValues& Values, Vec3 Base, std::vector<Placement>& Cells) {
     Cells.clear();
-    // The direction scaled to its largest component first, so that its
-    // length cannot overflow.
-    const Vec3 e = Values.extrusion;
-    const double largest = std::max({std::abs(e.x), std::abs(e.y), std::abs(e.z)});
-    // Straight up, the object axes are the drawing's.
-    const Placement axes =
-        e.x == 0 && e.y == 0 && e.z > 0 ? Placement{} : ObjectCoordinates((1 / largest) * e);
+    const Placement axes = detail::ObjectAxesOf(Values.extrusion);
     double c, s;
     CosSinDegrees(Values.rotation, c, s);
     Placement linear;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "translate/Branches.h"
 #include "translate/CoordinateText.h"
 #include "translate/TextOut.h"
 
@@ -49,10 +50,7 @@ private:
     void Flush() {
         out_.append(buffer_, used_);
         used_ = 0;
-        if (context_.Spill) {
-            context_.Spill(out_);
-            ++context_.spills;
-        }
+        detail::SpillText(context_, out_);
     }
 
     std::string& out_;

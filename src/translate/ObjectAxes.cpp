@@ -1,7 +1,8 @@
 // Entities whose points are given in the object coordinates of their
 // extrusion direction, placed in the drawing's axes.
 
-#include <algorithm>
+#include "translate/ObjectAxes.h"
+
 #include <cmath>
 #include <vector>
 
@@ -10,13 +11,8 @@
 #include "translate/TextOut.h"
 
 namespace vantorel::detail {
-namespace {
 
-// The extrusion direction 210/220/230; (0, 0, 1) when all are missing, 0 for
-// a component left out of one given in part. False when a text is not a
-// number.
-bool ReadExtrusion(const DxfGroup& groups, Vec3& e) {
-    const std::string_view x = Value(groups, 210), y = Value(groups, 220), z = Value(groups, 230);
+bool ReadExtrusion(std::string_view x, std::string_view y, std::string_view z, Vec3& e) {
     if (x.empty() && y.empty() && z.empty()) {
         e = {0, 0, 1};
         return true;
@@ -30,8 +26,6 @@ bool ReadExtrusion(const DxfGroup& groups, Vec3& e) {
     };
     return number(x, e.x) && number(y, e.y) && number(z, e.z);
 }
-
-}  // namespace
 
 bool HasObjectAxes(const DxfGroup& groups) {
     Vec3 e;
@@ -49,9 +43,8 @@ const char* AppendLwPolylineInObjectAxes(std::string& out, TranslateContext& con
     if (*count < 3) return "LWPOLYLINE of fewer than three vertices";
     Vec3 e;
     if (!ReadExtrusion(groups, e)) return "LWPOLYLINE whose extrusion direction is not a number";
-    const double largest = std::max({std::abs(e.x), std::abs(e.y), std::abs(e.z)});
-    if (largest == 0) return "LWPOLYLINE whose extrusion direction is zero";
-    const Placement axes = ObjectCoordinates((1 / largest) * e);
+    if (e.x == 0 && e.y == 0 && e.z == 0) return "LWPOLYLINE whose extrusion direction is zero";
+    const Placement axes = ObjectAxesOf(e);
     double elevation = 0;
     if (const std::string_view text = Value(groups, 38); !text.empty()) {
         const std::optional<double> read = StrictNumberValue(text);
@@ -84,13 +77,8 @@ const char* AppendLwPolylineInObjectAxes(std::string& out, TranslateContext& con
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0) out += ", ";
         out += '<';
-        AppendNumberText(out, points[i].x);
-        out += ", ";
-        AppendNumberText(out, points[i].z);
-        out += ", ";
-        AppendNumberText(out, points[i].y);
+        AppendPoint(out, context, points[i]);
         out += '>';
-        context.AddToExtent(points[i]);
     }
     out += kLineBreak;
     return nullptr;

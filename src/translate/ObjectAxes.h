@@ -3,6 +3,7 @@
 // numbers when present, the object coordinates of an extrusion direction,
 // and points written as POV-Ray reads them.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,23 @@ private:
     const DxfGroup& groups_;
     bool failed_ = false;
 };
+
+// The extrusion direction of the texts of 210, 220 and 230: (0, 0, 1) when
+// all are empty, 0 for a component left out of one given in part. False
+// when a text is not a number.
+bool ReadExtrusion(std::string_view x, std::string_view y, std::string_view z, Vec3& e);
+inline bool ReadExtrusion(const DxfGroup& groups, Vec3& e) {
+    return ReadExtrusion(Value(groups, 210), Value(groups, 220), Value(groups, 230), e);
+}
+
+// The object axes of a direction that is not zero: the drawing's own when
+// it points straight up, else those of the direction scaled to its largest
+// component first, so that its length cannot overflow.
+inline Placement ObjectAxesOf(Vec3 e) {
+    if (e.x == 0 && e.y == 0 && e.z > 0) return Placement{};
+    const double largest = std::max({std::abs(e.x), std::abs(e.y), std::abs(e.z)});
+    return ObjectCoordinates((1 / largest) * e);
+}
 
 // "x, z, y" of a point in the drawing's axes, each as number text; the
 // point goes to the extent.

@@ -221,13 +221,8 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
         const std::optional<std::int32_t> flags = flagsText ? IntegerValue32(*flagsText) : 0;
         if (!flags) return "POLYLINE whose flags are not a number";
         if (*flags & 16) {
-            MeshSpill spill;
-            if (context.Spill)
-                spill = [&context](std::string& text) {
-                    context.Spill(text);
-                    ++context.spills;
-                };
-            failure = AppendMesh(out, groups, extData, entity, spill, context.Written);
+            failure = AppendMesh(out, groups, extData, entity, detail::SpillFor(context),
+                                 context.Written);
         }
     } else if (type == "3DFACE") {
         failure = AppendThreeDFace(out, context, groups, indent);

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "writers/Colors.h"
+#include "translate/Colors.h"
 
 namespace vantorel {
 namespace {
