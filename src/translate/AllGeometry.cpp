@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kHiddenLayer = "entities on layers that are off or frozen (not drawn)";
 constexpr const char* kInvisible = "entities marked invisible (not drawn)";
+constexpr const char* kPaperSpace = "entities in paper space (not drawn in the model)";
 constexpr const char* kOutline =
     "polylines without a thickness (outlines in CAD, not surfaces; not drawn)";
 
@@ -23,10 +24,20 @@ const char* AcisReason(std::string_view type) {
     return "ACIS solid (BODY): not converted";
 }
 
-// Why an entity is not drawn: its layer is off or frozen, or it is marked
-// invisible. Inside a block an entity on layer 0 is drawn on the layer of
+// Why an entity is not drawn: it lies in paper space (a sheet's title
+// block and notes, which the model does not show), its layer is off or
+// frozen, or it is marked invisible. Inside a block an entity on layer 0 is drawn on the layer of
 // the insert that places it, so layer 0 hides nothing there.
 const char* Hidden(TranslateContext& context, const DxfGroup& groups, const char*& failure) {
+    const std::string_view space = Value(groups, 67);
+    if (!space.empty()) {
+        const std::optional<std::int16_t> flag = IntegerValue16(space);
+        if (!flag) {
+            failure = "entity whose space is not a number";
+            return nullptr;
+        }
+        if (*flag == 1) return kPaperSpace;
+    }
     const std::string_view invisible = Value(groups, 60);
     if (!invisible.empty()) {
         const std::optional<std::int16_t> flag = IntegerValue16(invisible);

@@ -1,12 +1,15 @@
 // The 3D drawings of the corpus, converted as a drawing from another program
 // is (--complete) and rendered: the drawing must fill a fair part of the
 // picture, neither a speck nor a close-up, and what shows of it must be lit.
+// Those that draw nothing must say why and get no camera.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "support/Corpus.h"
@@ -18,7 +21,7 @@ namespace {
 constexpr int kWidth = 160, kHeight = 120;
 
 // The drawings whose entities are 3D: faces, solids, polyface and polygon
-// meshes, MESH entities, 3D polylines.
+// meshes, MESH entities.
 const char* const kDrawings[] = {
     "assimp__PinkEggFromLW",
     "assimp__issue_2229",
@@ -26,20 +29,38 @@ const char* const kDrawings[] = {
     "assimp__wuson",
     "bjnortier-dxf__polyfacemesh",
     "bjnortier-dxf__threeDFaces",
-    "dxf-parser__api-cw750-details",
     "ezdxf__3dface",
-    "ezdxf__3dsolids",
     "ezdxf__Minimal_DXF_AC1006",
-    "ezdxf__cc_dxflib",
-    "ezdxf__sphere",
-    "ezdxf__torus_r2000",
-    "ezdxf__torus_r2007",
     "ezdxf__uncommon",
     "generated__assimp-wuson_as_binary_R12",
-    "generated__ezdxf-torus_r2000_as_binary_R2000",
     "netdxf__sample",
     "netdxf__sample_binary",
 };
+
+// Drawings whose 3D entities are of a kind we do not draw, or not shown by a
+// CAD program: they convert, draw nothing, get no camera, and say why.
+struct NothingDrawn {
+    const char* drawing;
+    const char* reason;
+};
+const NothingDrawn kNothingDrawn[] = {
+    {"ezdxf__3dsolids", "ACIS solid (3DSOLID): not converted"},
+    {"ezdxf__sphere", "ACIS solid (3DSOLID): not converted"},
+    {"ezdxf__torus_r2000", "ACIS solid (3DSOLID): not converted"},
+    {"ezdxf__torus_r2007", "ACIS solid (3DSOLID): not converted"},
+    {"generated__ezdxf-torus_r2000_as_binary_R2000", "ACIS solid (3DSOLID): not converted"},
+    // A single 3D polyline: an outline.
+    {"ezdxf__cc_dxflib", "polylines without a thickness (outlines in CAD, not surfaces"},
+    // A 2D detail sheet whose three solids lie on a frozen layer; the sheet's
+    // title block is in paper space.
+    {"dxf-parser__api-cw750-details", "entities on layers that are off or frozen (not drawn)"},
+};
+
+std::string TestName(std::string name) {
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
 
 struct Image {
     int width = 0, height = 0;
@@ -107,14 +128,26 @@ TEST_P(CorpusRender, DrawingFillsThePictureAndIsLit) {
     ASSERT_EQ(silhouette.width, kWidth);
     ASSERT_EQ(lit.width, kWidth);
 
+    // A drawing of a few small parts spread apart covers few pixels however
+    // well it is framed: the parts, as a group, must span the picture.
     int drawn = 0, dark = 0;
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
     for (int at = 0; at < kWidth * kHeight; ++at) {
         if (silhouette.Brightest(at) == 0) continue;
         ++drawn;
         if (lit.Brightest(at) < 8) ++dark;
+        left = std::min(left, at % kWidth);
+        right = std::max(right, at % kWidth);
+        top = std::min(top, at / kWidth);
+        bottom = std::max(bottom, at / kWidth);
     }
     const double covered = double(drawn) / (kWidth * kHeight);
-    EXPECT_GE(covered, 0.05) << "the drawing is a speck";
+    const double across = double(right - left + 1) / kWidth,
+                 up = double(bottom - top + 1) / kHeight;
+    EXPECT_GE(covered, 0.01) << "the drawing is a speck";
+    EXPECT_GE(std::max(across, up), 0.5)
+        << "the drawing spans only " << across << " of the picture's width and " << up
+        << " of its height";
     EXPECT_LE(covered, 0.90) << "the drawing is cut off";
     EXPECT_LE(dark, drawn / 10) << dark << " of the drawing's " << drawn << " pixels are black";
     RecordProperty("covered", std::to_string(covered));
@@ -122,10 +155,34 @@ TEST_P(CorpusRender, DrawingFillsThePictureAndIsLit) {
 
 INSTANTIATE_TEST_SUITE_P(ThreeD, CorpusRender, ::testing::ValuesIn(kDrawings),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return TestName(info.param);
+                         });
+
+class CorpusNothingDrawn : public ::testing::TestWithParam<NothingDrawn> {};
+
+TEST_P(CorpusNothingDrawn, ConvertsWithNoCameraAndSaysWhy) {
+    const std::filesystem::path drawing =
+        test::CorpusDir() / (std::string(GetParam().drawing) + ".dxf");
+    if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus beside the project";
+
+    test::TempFolder folder;
+    std::string output;
+    ASSERT_TRUE(Shell(test::ShellQuote(VANTOREL_BINARY) + " convert --complete " +
+                          test::ShellQuote(drawing.string()) + " " +
+                          test::ShellQuote(folder.File("scene.pov")),
+                      output))
+        << output;
+    EXPECT_NE(output.find("Converted: 0"), std::string::npos) << output;
+    EXPECT_NE(output.find(GetParam().reason), std::string::npos) << output;
+    EXPECT_NE(output.find("draws nothing a camera could frame"), std::string::npos) << output;
+    const std::string scene = folder.Read("scene.pov");
+    ASSERT_FALSE(scene.empty()) << output;
+    EXPECT_EQ(scene.find("camera {"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeD, CorpusNothingDrawn, ::testing::ValuesIn(kNothingDrawn),
+                         [](const ::testing::TestParamInfo<NothingDrawn>& info) {
+                             return TestName(info.param.drawing);
                          });
 
 }  // namespace

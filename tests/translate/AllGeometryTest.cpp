@@ -100,20 +100,23 @@ std::string Lines(const ConversionWarnings& warnings) {
 }
 
 TEST(AllGeometry, WhatCadDoesNotShowIsLeftOutAndSaid) {
-    AllGeometry drawing(Concat({Face("A1", "HIDDEN"), Face("A2", "FROZEN"), Face("A3", "frozen"),
-                                Face("A4", "WALLS", {{60, "1"}}), Face("A5", "WALLS", {{60, "0"}}),
-                                Face("A6", "0")}),
-                        {}, /*zeroFrozen=*/true);
+    AllGeometry drawing(
+        Concat({Face("A1", "HIDDEN"), Face("A2", "FROZEN"), Face("A3", "frozen"),
+                Face("A4", "WALLS", {{60, "1"}}), Face("A5", "WALLS", {{60, "0"}}), Face("A6", "0"),
+                Face("A7", "WALLS", {{67, "1"}}), Face("A8", "WALLS", {{67, "0"}})}),
+        {}, /*zeroFrozen=*/true);
     const std::vector<std::string> texts = drawing.Texts();
-    ASSERT_EQ(texts.size(), 6u);
-    for (int k : {0, 1, 2, 3, 5}) EXPECT_EQ(texts[static_cast<std::size_t>(k)], "") << k;
+    ASSERT_EQ(texts.size(), 8u);
+    for (int k : {0, 1, 2, 3, 5, 6}) EXPECT_EQ(texts[static_cast<std::size_t>(k)], "") << k;
     EXPECT_NE(texts[4], "");
+    EXPECT_NE(texts[7], "");
     EXPECT_EQ(Lines(drawing.warnings),
               "entities on layers that are off or frozen (not drawn): 4 (handles: A1, A2, A3, A6)\n"
-              "entities marked invisible (not drawn): 1 (handles: A4)\n");
+              "entities marked invisible (not drawn): 1 (handles: A4)\n"
+              "entities in paper space (not drawn in the model): 1 (handles: A7)\n");
     // Left out on purpose is not bad data.
     EXPECT_EQ(drawing.warnings.SkippedEntities(), 0u);
-    EXPECT_EQ(drawing.tally.LeftOutLine(), "Left out: 5 (3DFACE 5)");
+    EXPECT_EQ(drawing.tally.LeftOutLine(), "Left out: 6 (3DFACE 6)");
 }
 
 TEST(AllGeometry, InABlockLayerZeroTakesTheInsertsLayer) {
