@@ -331,21 +331,12 @@ double LeadingNumberValue(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::optional<double> StrictNumberValue(std::string_view text) {
-    text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    Parsed parsed = ParseUnsigned(text);
-    if (parsed.used == 0 || parsed.used != text.size() || parsed.overflow) return std::nullopt;
-    return negative ? -parsed.value : parsed.value;
-}
-
-std::optional<double> NumberTextValue(std::string_view text) {
-    // Every corner of every face passes here, so the form is checked in one
-    // pass that also gathers the digits. Digits that make a whole number of
+// The value of a number text by Clinger's fast path, the case of nearly
+// every number a drawing holds; nothing when the path does not apply.
+// `wellFormed` says whether the text has the form of a number text at all.
+static std::optional<double> QuickNumberValue(std::string_view text, bool& wellFormed) {
+    // Every number of every entity passes here, so the form is checked in
+    // one pass that also gathers the digits. Digits that make a whole number of
     // at most 2^53, scaled by a power of ten up to 22, are exact as doubles
     // on both sides of one multiplication or division, which therefore
     // rounds correctly (Clinger's fast path); other numbers go to
@@ -355,6 +346,7 @@ std::optional<double> NumberTextValue(std::string_view text) {
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = text.data();
     const char* const end = p + text.size();
+    wellFormed = false;
     if (p == end) return std::nullopt;
     const bool negative = *p == '-';
     p += (*p == '-') | (*p == '+');
@@ -381,11 +373,33 @@ std::optional<double> NumberTextValue(std::string_view text) {
         if (p != end) return std::nullopt;
         exponent += negativeExponent ? -written : written;
     }
+    wellFormed = true;
     if (count <= 19 && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         const double value = static_cast<double>(digits);
         const double scaled = exponent < 0 ? value / kPowers[-exponent] : value * kPowers[exponent];
         return negative ? -scaled : scaled;
     }
+    return std::nullopt;
+}
+
+std::optional<double> StrictNumberValue(std::string_view text) {
+    text = Trim(text);
+    bool wellFormed = false;
+    if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    Parsed parsed = ParseUnsigned(text);
+    if (parsed.used == 0 || parsed.used != text.size() || parsed.overflow) return std::nullopt;
+    return negative ? -parsed.value : parsed.value;
+}
+
+std::optional<double> NumberTextValue(std::string_view text) {
+    bool wellFormed = false;
+    if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
+    if (!wellFormed) return std::nullopt;
     return StrictNumberValue(text);
 }
 
