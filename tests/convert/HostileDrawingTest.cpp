@@ -121,6 +121,18 @@ std::set<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+// Renders the scene of `folder` and checks that POV-Ray added no file but
+// its picture.
+void ExpectRenderLeavesFilesAlone(test::TempFolder& folder) {
+    const std::set<std::string> before = FilesIn(folder.Path());
+    const test::Rendering rendering =
+        test::RenderScene(folder.Path(), "scene.pov", "scene.ppm", 16, 12);
+    EXPECT_TRUE(rendering.ok) << rendering.output;
+    std::set<std::string> after = FilesIn(folder.Path());
+    after.erase("scene.ppm");
+    EXPECT_EQ(after, before);
+}
+
 TEST(HostileDrawing, EveryAttemptIsReportedAndNoneWritten) {
     DxfDocument document;
     ASSERT_EQ(document.ReadBytes(test::AsciiDxf(test::Drawing(Drawing()))), 0);
@@ -168,13 +180,7 @@ TEST(HostileDrawing, EveryAttemptIsReportedAndNoneWritten) {
     EXPECT_NE(folder.Read("scene.inc").find("4 <0, 0, 0>, <1, 0, 0>"), std::string::npos);
 
     if (!test::HavePovRay()) GTEST_SKIP() << "no " << test::kPovRay;
-    const std::set<std::string> before = FilesIn(folder.Path());
-    const test::Rendering rendering =
-        test::RenderScene(folder.Path(), "scene.pov", "scene.ppm", 16, 12);
-    EXPECT_TRUE(rendering.ok) << rendering.output;
-    std::set<std::string> after = FilesIn(folder.Path());
-    after.erase("scene.ppm");
-    EXPECT_EQ(after, before);
+    ExpectRenderLeavesFilesAlone(folder);
 
     // The same face copied as the drawing spells it does write the file:
     // the attempt is live, and this POV-Ray lets a scene write here.
@@ -291,13 +297,7 @@ TEST(HostileDrawing, OptionBranchesWriteNoneOfIt) {
     }
 
     if (!test::HavePovRay()) GTEST_SKIP() << "no " << test::kPovRay;
-    const std::set<std::string> before = FilesIn(folder.Path());
-    const test::Rendering rendering =
-        test::RenderScene(folder.Path(), "scene.pov", "scene.ppm", 16, 12);
-    EXPECT_TRUE(rendering.ok) << rendering.output;
-    std::set<std::string> after = FilesIn(folder.Path());
-    after.erase("scene.ppm");
-    EXPECT_EQ(after, before);
+    ExpectRenderLeavesFilesAlone(folder);
 }
 
 }  // namespace
