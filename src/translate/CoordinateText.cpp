@@ -107,43 +107,6 @@ char* NumberTextWriter::Write(char* At, double Value) {
     return WriteDecimal(At, whole, decimals);
 }
 
-bool ReadDecimal(std::string_view Text, double& Value) {
-    std::size_t i = 0;
-    const bool negative = !Text.empty() && Text[0] == '-';
-    if (negative) ++i;
-    std::uint64_t mantissa = 0;
-    int digits = 0, fraction = -1;
-    for (; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            if (mantissa != 0 || fraction >= 0) ++digits;
-            if (fraction >= 0) ++fraction;
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            break;
-        }
-    }
-    // Leading zeros of the fraction count as digits above, so at most
-    // fifteen of either keeps the mantissa and the power exact.
-    const bool hasDigit = Text.size() > (negative ? 1u : 0u) + (fraction >= 0 ? 1u : 0u);
-    if (i < Text.size() || !hasDigit || digits > 15 || fraction > 15) {
-        const std::optional<double> read = StrictNumberValue(Text);
-        Value = read.value_or(0);
-        return read.has_value();
-    }
-    const double value = static_cast<double>(mantissa) / kPowers[fraction < 0 ? 0 : fraction];
-    Value = negative ? -value : value;
-    return true;
-}
-
-std::optional<double> DecimalValue(std::string_view Text) {
-    double value = 0;
-    if (!ReadDecimal(Text, value)) return std::nullopt;
-    return value;
-}
-
 char* WriteIndexText(char* At, std::uint32_t Value) {
     int count = 1;
     for (std::uint32_t limit = 10; count < 10 && Value >= limit; limit *= 10) ++count;

@@ -93,7 +93,9 @@ bool Coordinate(const Record& record, int at, double& value) {
         value = 0;
         return true;
     }
-    return ReadDecimal(record.slot[at].Value(), value);
+    const std::optional<double> read = StrictNumberValue(record.slot[at].Value());
+    value = read.value_or(0);
+    return read.has_value();
 }
 
 // The counts the POLYLINE claims (71 vertices, 72 faces) may not exceed

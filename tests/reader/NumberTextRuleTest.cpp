@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -73,6 +74,75 @@ TEST(NumberTextRule, ValuesAreTheNearestDoubles) {
         ++checked;
     }
     EXPECT_GT(checked, 150000);
+}
+
+// A strict number read the long way: blanks trimmed, a sign, and the rest
+// whole through from_chars, with no words such as inf or nan.
+std::optional<double> LongReading(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+// Same value, same sign of zero, whether the quick path reads it or not.
+void ExpectSameReading(const std::string& text) {
+    SCOPED_TRACE(text);
+    const std::optional<double> quick = StrictNumberValue(text), strict = LongReading(text);
+    ASSERT_EQ(quick.has_value(), strict.has_value());
+    if (!strict) return;
+    EXPECT_EQ(std::memcmp(&*quick, &*strict, sizeof(double)), 0) << *quick << " " << *strict;
+}
+
+TEST(StrictNumber, QuickPathReadsAsTheLongWay) {
+    for (const char* text : {"0",
+                             "-0",
+                             "-0.000000",
+                             "0.163313",
+                             "-0.278300",
+                             "1.",
+                             ".5",
+                             "-.5",
+                             ".",
+                             "-",
+                             "",
+                             "1e5",
+                             "+1",
+                             " 1",
+                             "1 ",
+                             "1.2.3",
+                             "12a",
+                             "000123.4500",
+                             "0.000000000000001",
+                             "0.0000000000000001",
+                             "123456789012345",
+                             "1234567890123456",
+                             "99999999999999.9",
+                             "9007199254740993",
+                             "1.7976931348623157",
+                             "NaN",
+                             "inf"})
+        ExpectSameReading(text);
+    std::mt19937_64 random(7);
+    for (int k = 0; k < 200000; ++k) {
+        std::string text = random() % 2 ? "-" : "";
+        const int whole = static_cast<int>(random() % 12),
+                  fraction = static_cast<int>(random() % 12);
+        for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+        if (random() % 4) text += '.';
+        for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
+        ExpectSameReading(text);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The quick number reading and writing of large meshes gives exactly what
-// StrictNumberValue and NumberText give, for the texts drawings hold and for
-// numbers of every size.
+// The quick number writing of large meshes gives exactly what NumberText
+// gives, for numbers of every size.
 
 #include <gtest/gtest.h>
 
@@ -20,56 +19,6 @@ namespace {
 std::string Written(NumberTextWriter& writer, double value) {
     char buffer[kNumberTextRoom];
     return std::string(buffer, writer.Write(buffer, value));
-}
-
-// Same value, same sign of zero.
-void ExpectSameReading(const std::string& text) {
-    SCOPED_TRACE(text);
-    const std::optional<double> quick = DecimalValue(text), strict = StrictNumberValue(text);
-    ASSERT_EQ(quick.has_value(), strict.has_value());
-    if (!strict) return;
-    EXPECT_EQ(std::memcmp(&*quick, &*strict, sizeof(double)), 0) << *quick << " " << *strict;
-}
-
-TEST(CoordinateText, ReadsAsStrictNumberValue) {
-    for (const char* text : {"0",
-                             "-0",
-                             "-0.000000",
-                             "0.163313",
-                             "-0.278300",
-                             "1.",
-                             ".5",
-                             "-.5",
-                             ".",
-                             "-",
-                             "",
-                             "1e5",
-                             "+1",
-                             " 1",
-                             "1 ",
-                             "1.2.3",
-                             "12a",
-                             "000123.4500",
-                             "0.000000000000001",
-                             "0.0000000000000001",
-                             "123456789012345",
-                             "1234567890123456",
-                             "99999999999999.9",
-                             "9007199254740993",
-                             "1.7976931348623157",
-                             "NaN",
-                             "inf"})
-        ExpectSameReading(text);
-    std::mt19937_64 random(7);
-    for (int k = 0; k < 200000; ++k) {
-        std::string text = random() % 2 ? "-" : "";
-        const int whole = static_cast<int>(random() % 12),
-                  fraction = static_cast<int>(random() % 12);
-        for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
-        if (random() % 4) text += '.';
-        for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
-        ExpectSameReading(text);
-    }
 }
 
 TEST(CoordinateText, WritesAsNumberText) {
