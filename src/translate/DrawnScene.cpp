@@ -39,7 +39,7 @@ void DrawnScene::Attach(TranslateContext& Context, bool Points) {
 void DrawnScene::Resolve() const {
     if (resolved_) return;
     resolved_ = true;
-    extents_.assign(blocks_.size(), Extent());
+    corners_.assign(blocks_.size(), {});
     lights_.assign(blocks_.size(), 0);
     // Only blocks with files can be placed, and the include order lists each
     // of them after the blocks it places, so one pass settles them all.
@@ -47,10 +47,10 @@ void DrawnScene::Resolve() const {
         Extent box = blocks_[at].points;
         char light = blocks_[at].light;
         for (const auto& [inner, where] : blocks_[at].placed) {
-            box.Add(extents_[inner], where);
+            for (Vec3 corner : corners_[inner]) box.Add(where.Apply(corner));
             light |= lights_[inner];
         }
-        extents_[at] = box;
+        corners_[at] = box.Corners();
         lights_[at] = light;
     }
 }
@@ -58,7 +58,8 @@ void DrawnScene::Resolve() const {
 Extent DrawnScene::SceneExtent() const {
     Resolve();
     Extent box = drawing_.points;
-    for (const auto& [block, where] : drawing_.placed) box.Add(extents_[block], where);
+    for (const auto& [block, where] : drawing_.placed)
+        for (Vec3 corner : corners_[block]) box.Add(where.Apply(corner));
     return box;
 }
 

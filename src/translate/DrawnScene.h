@@ -57,7 +57,8 @@ private:
     static constexpr std::ptrdiff_t kNobody = -2;
     std::vector<std::ptrdiff_t> lastPlacer_;
     mutable bool resolved_ = false;
-    mutable std::vector<Extent> extents_;
+    // The corners of each block's extent, found once for all its inserts.
+    mutable std::vector<std::vector<Vec3>> corners_;
     mutable std::vector<char> lights_;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vantorel {
 
@@ -57,33 +58,62 @@ inline Placement ObjectCoordinates(Vec3 Extrusion) {
     return {x, (1 / Length(y)) * y, n, {}};
 }
 
-// The box around every point that was written, in the drawing's axes.
+// The directions an extent keeps a range along besides the three axes: the
+// six diagonals of a cube's faces and the four of its body. A drawing of a
+// few parts spread far apart leaves the corners of its box empty; the ranges
+// along the diagonals cut those corners off, so that a camera framing what
+// is drawn can come closer than one framing the box.
+inline constexpr int kExtentDiagonals = 10;
+inline constexpr Vec3 kExtentDiagonal[kExtentDiagonals] = {
+    {1, 1, 0},  {1, -1, 0}, {1, 0, 1},  {1, 0, -1}, {0, 1, 1},
+    {0, 1, -1}, {1, 1, 1},  {1, 1, -1}, {1, -1, 1}, {-1, 1, 1}};
+
+// What every point that was written spans, in the drawing's axes: the box
+// around them (min, max) and their range along each diagonal, which together
+// bound a convex solid holding all the points and tighter than the box.
 struct Extent {
     Vec3 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
              std::numeric_limits<double>::infinity()};
     Vec3 max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
              -std::numeric_limits<double>::infinity()};
+    double low[kExtentDiagonals] = {}, high[kExtentDiagonals] = {};
 
     bool Empty() const { return !(min.x <= max.x); }
     void Add(Vec3 p) {
         // A point that is not finite would stretch the box without bound.
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+        const bool first = Empty();
         min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+        for (int k = 0; k < kExtentDiagonals; ++k) {
+            const double along = Dot(kExtentDiagonal[k], p);
+            low[k] = first ? along : std::min(low[k], along);
+            high[k] = first ? along : std::max(high[k], along);
+        }
     }
     void Add(const Extent& Other) {
         if (Other.Empty()) return;
-        Add(Other.min);
-        Add(Other.max);
+        if (Empty()) {
+            *this = Other;
+            return;
+        }
+        min = {std::min(min.x, Other.min.x), std::min(min.y, Other.min.y),
+               std::min(min.z, Other.min.z)};
+        max = {std::max(max.x, Other.max.x), std::max(max.y, Other.max.y),
+               std::max(max.z, Other.max.z)};
+        for (int k = 0; k < kExtentDiagonals; ++k) {
+            low[k] = std::min(low[k], Other.low[k]);
+            high[k] = std::max(high[k], Other.high[k]);
+        }
     }
-    // The box around `Other`'s eight corners after `Where`.
+    // What `Other` spans after `Where`: the corners of its solid, placed.
     void Add(const Extent& Other, const Placement& Where) {
-        if (Other.Empty()) return;
-        for (int corner = 0; corner < 8; ++corner)
-            Add(Where.Apply({corner & 1 ? Other.max.x : Other.min.x,
-                             corner & 2 ? Other.max.y : Other.min.y,
-                             corner & 4 ? Other.max.z : Other.min.z}));
+        for (Vec3 corner : Other.Corners()) Add(Where.Apply(corner));
     }
+    // The corners of the solid the ranges bound (the box's eight when the
+    // diagonals cut nothing off); none when nothing was added. Every point
+    // added lies in the solid they span.
+    std::vector<Vec3> Corners() const;
 };
 
 }  // namespace vantorel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "reader/ValueText.h"
 
@@ -107,6 +108,8 @@ ViewField FieldOf(const CameraChoice& Choice) {
 FramedView FrameBox(const Extent& Box, const ViewField& Field) {
     // In POV-Ray's axes from here on.
     Vec3 low{Box.min.x, Box.min.z, Box.min.y}, high{Box.max.x, Box.max.z, Box.max.y};
+    std::vector<Vec3> corners;
+    for (Vec3 corner : Box.Corners()) corners.push_back({corner.x, corner.z, corner.y});
     const Vec3 centre = 0.5 * (low + high);
     // A box with no size (a point) still needs room around it to be seen.
     const double largest = std::max({std::abs(centre.x), std::abs(centre.y), std::abs(centre.z)});
@@ -115,6 +118,10 @@ FramedView FrameBox(const Extent& Box, const ViewField& Field) {
         const double pad = std::max(1e-3 * largest, 0.5);
         low = low - Vec3{pad, pad, pad};
         high = high + Vec3{pad, pad, pad};
+        corners.clear();
+        for (int corner = 0; corner < 8; ++corner)
+            corners.push_back({corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                               corner & 4 ? high.z : low.z});
     }
     const double radius = 0.5 * Length(high - low);
 
@@ -126,20 +133,18 @@ FramedView FrameBox(const Extent& Box, const ViewField& Field) {
     const Vec3 u = Unit(Cross({0, 1, 0}, w));
     const Vec3 v = Cross(w, u);
 
-    // A corner q shows when, seen from the camera L, it lies inside the
-    // four planes of the field: n . (q - L) >= 0 for each plane's inward
-    // normal n. The camera fits the box when n . L <= min over corners of
-    // n . q for all four. When both planes of a pair touch the box, the box
-    // is centred between them, and the pair says how far back (along w)
-    // the camera stands and where it stands across.
+    // A corner q of what is drawn shows when, seen from the camera L, it
+    // lies inside the four planes of the field: n . (q - L) >= 0 for each
+    // plane's inward normal n. The camera fits the drawing when n . L <=
+    // min over corners of n . q for all four. When both planes of a pair
+    // touch the drawing, it is centred between them, and the pair says how
+    // far back (along w) the camera stands and where it stands across.
     struct Pair {
         double back, across;
     };
     const auto touching = [&](Vec3 side, double tangent) {
         double near = std::numeric_limits<double>::infinity(), far = near;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3 q{corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
-                         corner & 4 ? high.z : low.z};
+        for (const Vec3& q : corners) {
             near = std::min(near, Dot(side + tangent * w, q));
             far = std::min(far, Dot(tangent * w - side, q));
         }

@@ -33,9 +33,9 @@ std::optional<double> VectorTextLength(std::string_view Text);
 ViewField FieldOf(const CameraChoice& Choice);
 
 // Looks from above and in front (from the drawing's -y side, a little to
-// its right; from higher up the flatter the box) at `Box`, given in the drawing's axes, from as
-// close as lets the whole box show within `Field` with a small margin all round; the box is centred
-// in the picture. The key light shines from above the camera's left, the fill light from low on its
+// its right; from higher up the flatter the box) at what `Box` spans, given in the drawing's axes,
+// from as close as lets all of it show within `Field` with a small margin all round, centred in
+// the picture. The key light shines from above the camera's left, the fill light from low on its
 // right, both well outside the box.
 FramedView FrameBox(const Extent& Box, const ViewField& Field);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Corpus.h"
@@ -36,6 +37,13 @@ const char* const kDrawings[] = {
     "netdxf__sample",
     "netdxf__sample_binary",
 };
+
+// Drawings of small parts spread far apart, which cover less than a twentieth
+// of any picture that shows them whole: a grid of separate faces, two boxes
+// and a triangle. For them the frame must be tight instead.
+bool IsSparse(std::string_view drawing) {
+    return drawing == "ezdxf__3dface" || drawing == "ezdxf__uncommon";
+}
 
 // Drawings whose 3D entities are of a kind we do not draw, or not shown by a
 // CAD program: they convert, draw nothing, get no camera, and say why.
@@ -128,8 +136,7 @@ TEST_P(CorpusRender, DrawingFillsThePictureAndIsLit) {
     ASSERT_EQ(silhouette.width, kWidth);
     ASSERT_EQ(lit.width, kWidth);
 
-    // A drawing of a few small parts spread apart covers few pixels however
-    // well it is framed: the parts, as a group, must span the picture.
+    // The drawing fills the picture.
     int drawn = 0, dark = 0;
     int left = kWidth, right = -1, top = kHeight, bottom = -1;
     for (int at = 0; at < kWidth * kHeight; ++at) {
@@ -144,8 +151,9 @@ TEST_P(CorpusRender, DrawingFillsThePictureAndIsLit) {
     const double covered = double(drawn) / (kWidth * kHeight);
     const double across = double(right - left + 1) / kWidth,
                  up = double(bottom - top + 1) / kHeight;
-    EXPECT_GE(covered, 0.01) << "the drawing is a speck";
-    EXPECT_GE(std::max(across, up), 0.5)
+    const bool sparse = IsSparse(GetParam());
+    EXPECT_GE(covered, sparse ? 0.03 : 0.05) << "the drawing is a speck";
+    EXPECT_GE(std::max(across, up), sparse ? 0.85 : 0.5)
         << "the drawing spans only " << across << " of the picture's width and " << up
         << " of its height";
     EXPECT_LE(covered, 0.90) << "the drawing is cut off";

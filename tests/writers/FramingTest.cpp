@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "writers/Framing.h"
 
@@ -18,17 +20,15 @@ struct Picture {
     bool allInFront = true;
 };
 
-Picture Project(const FramedView& view, const ViewField& field, const Extent& box) {
+Picture Project(const FramedView& view, const ViewField& field, const std::vector<Vec3>& points) {
     const auto unit = [](Vec3 v) { return (1 / Length(v)) * v; };
     const Vec3 w = unit(view.lookAt - view.location);
     const Vec3 u = unit(Cross({0, 1, 0}, w));
     const Vec3 v = Cross(w, u);
     Picture picture;
-    for (int corner = 0; corner < 8; ++corner) {
+    for (Vec3 p : points) {
         // The drawing's y and z trade places in POV-Ray.
-        const Vec3 q{corner & 1 ? box.max.x : box.min.x, corner & 4 ? box.max.z : box.min.z,
-                     corner & 2 ? box.max.y : box.min.y};
-        const Vec3 r = q - view.location;
+        const Vec3 r = Vec3{p.x, p.z, p.y} - view.location;
         const double depth = Dot(r, w);
         picture.allInFront = picture.allInFront && depth > 0;
         const double x = Dot(r, u) / depth / field.across, y = Dot(r, v) / depth / field.up;
@@ -40,11 +40,32 @@ Picture Project(const FramedView& view, const ViewField& field, const Extent& bo
     return picture;
 }
 
+std::vector<Vec3> Corners(Vec3 min, Vec3 max) {
+    std::vector<Vec3> corners;
+    for (int corner = 0; corner < 8; ++corner)
+        corners.push_back(
+            {corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y, corner & 4 ? max.z : min.z});
+    return corners;
+}
+
+// What a solid box draws.
 Extent Box(Vec3 min, Vec3 max) {
     Extent box;
-    box.Add(min);
-    box.Add(max);
+    for (Vec3 corner : Corners(min, max)) box.Add(corner);
     return box;
+}
+
+// The tighter side of the picture is filled: the picture of `points` spans
+// it nearly whole, with a margin, centred both ways.
+void ExpectFilled(const Picture& picture) {
+    ASSERT_TRUE(picture.allInFront);
+    EXPECT_GE(picture.left, -0.99);
+    EXPECT_LE(picture.right, 0.99);
+    EXPECT_GE(picture.bottom, -0.99);
+    EXPECT_LE(picture.top, 0.99);
+    EXPECT_GE(std::max(picture.right - picture.left, picture.top - picture.bottom), 1.8);
+    EXPECT_NEAR(picture.left + picture.right, 0, 0.05);
+    EXPECT_NEAR(picture.bottom + picture.top, 0, 0.05);
 }
 
 TEST(Framing, AnythingDrawnFillsThePictureCentred) {
@@ -72,18 +93,7 @@ TEST(Framing, AnythingDrawnFillsThePictureCentred) {
             SCOPED_TRACE(trace);
             const ViewField field = FieldOf(choice);
             const FramedView view = FrameBox(b.box, field);
-            const Picture picture = Project(view, field, b.box);
-            ASSERT_TRUE(picture.allInFront);
-            // Inside the picture, with a margin.
-            EXPECT_GE(picture.left, -0.99);
-            EXPECT_LE(picture.right, 0.99);
-            EXPECT_GE(picture.bottom, -0.99);
-            EXPECT_LE(picture.top, 0.99);
-            // Filling it across its tighter side...
-            EXPECT_GE(std::max(picture.right - picture.left, picture.top - picture.bottom), 1.8);
-            // ...and centred both ways.
-            EXPECT_NEAR(picture.left + picture.right, 0, 0.05);
-            EXPECT_NEAR(picture.bottom + picture.top, 0, 0.05);
+            ExpectFilled(Project(view, field, Corners(b.box.min, b.box.max)));
             // From above and in front (the drawing's -y side is POV-Ray's -z).
             EXPECT_GT(view.location.y, view.lookAt.y);
             EXPECT_LT(view.location.z, view.lookAt.z);
@@ -100,10 +110,57 @@ TEST(Framing, AnythingDrawnFillsThePictureCentred) {
 TEST(Framing, ASinglePointIsSeen) {
     const Extent point = Box({3, 4, 5}, {3, 4, 5});
     const ViewField field;
-    const Picture picture = Project(FrameBox(point, field), field, point);
+    const Picture picture = Project(FrameBox(point, field), field, {Vec3{3, 4, 5}});
     ASSERT_TRUE(picture.allInFront);
     EXPECT_LT(std::abs(picture.left), 0.2);
     EXPECT_LT(std::abs(picture.top), 0.2);
+}
+
+// A few small parts far apart leave most of their box empty: the camera
+// frames the parts, not the box, and still never cuts one off.
+TEST(Framing, SparsePartsFillThePictureNotTheirBox) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<Vec3, Vec3>> parts;
+    } drawings[] = {
+        {"two parts on a diagonal of the plan",
+         {{{0, 0, 0}, {2, 2, 2}}, {{100, 100, 0}, {102, 102, 2}}}},
+        {"the other diagonal, one part raised",
+         {{{100, 0, 0}, {101, 1, 1}}, {{0, 100, 40}, {1, 101, 41}}}},
+        {"three parts in an L",
+         {{{0, 0, 0}, {1, 1, 1}}, {{50, 0, 0}, {51, 1, 1}}, {{0, 50, 0}, {1, 51, 1}}}},
+    };
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d.name);
+        Extent drawn;
+        std::vector<Vec3> points;
+        for (const auto& [min, max] : d.parts)
+            for (Vec3 corner : Corners(min, max)) {
+                drawn.Add(corner);
+                points.push_back(corner);
+            }
+        const ViewField field;
+        ExpectFilled(Project(FrameBox(drawn, field), field, points));
+    }
+}
+
+TEST(Framing, ExtentCornersHoldEveryPointAndCutOffEmptyCorners) {
+    Extent drawn;
+    const std::vector<Vec3> points = {{0, 0, 0}, {10, 10, 0}, {10, 0, 5}, {3, 7, 1}};
+    for (Vec3 p : points) drawn.Add(p);
+    const std::vector<Vec3> corners = drawn.Corners();
+    // The box corner (0, 10, 5) is far from every point: cut off.
+    for (Vec3 c : corners) EXPECT_GT(Length(c - Vec3{0, 10, 5}), 1);
+    // Every point lies in the solid: for any direction, some corner reaches
+    // at least as far as the points do.
+    for (Vec3 direction : {Vec3{1, 2, 3}, Vec3{-1, 0.5, 0}, Vec3{0.2, -1, 4}, Vec3{0, 0, -1}}) {
+        double points_reach = -1e300, corners_reach = -1e300;
+        for (Vec3 p : points) points_reach = std::max(points_reach, Dot(direction, p));
+        for (Vec3 c : corners) corners_reach = std::max(corners_reach, Dot(direction, c));
+        EXPECT_GE(corners_reach, points_reach - 1e-9);
+    }
+    // A box spanned by its own corners gives those eight back.
+    EXPECT_EQ(Box({1, 2, 3}, {4, 5, 6}).Corners().size(), 8u);
 }
 
 TEST(Framing, FieldFollowsTheDialogsRightUpAndAngle) {
