@@ -367,7 +367,10 @@ void frmMain::cmdPreview_Click() {
     job.width = kPreviewWidth;
     job.height = PreviewHeight(Settings());
     preview_ = std::make_unique<PreviewRender>(job, std::move(folder));
-    connect(preview_.get(), &PreviewRender::Progress, pbReading, &QProgressBar::setValue);
+    connect(preview_.get(), &PreviewRender::Progress, this, [this](int Percent) {
+        pbReading->setFormat(QStringLiteral("Rendering the preview... %p%"));
+        pbReading->setValue(Percent);
+    });
     connect(preview_.get(), &PreviewRender::Finished, this, &frmMain::PreviewFinished);
     ShowRendering(true);
     ShowStatus(QStringLiteral("Rendering the preview..."));
@@ -382,8 +385,11 @@ void frmMain::cmdCancel_Click() {
 
 void frmMain::ShowRendering(bool Rendering) {
     pbReading->setValue(0);
-    // The bar hides the status line; while a render runs it says what it shows.
-    pbReading->setFormat(QStringLiteral("Rendering the preview... %p%"));
+    // The bar hides the status line; while a render runs it says what it
+    // shows. POV-Ray reads the whole scene before the first pixel, which
+    // takes a while for a large drawing.
+    pbReading->setFormat(Rendering ? QStringLiteral("POV-Ray is reading the scene...")
+                                   : QStringLiteral("%p%"));
     pbReading->setTextVisible(Rendering);
     pbReading->setVisible(Rendering);
     cmdPreview->setVisible(!Rendering);
