@@ -412,9 +412,13 @@ static std::optional<double> QuickNumberValue(std::string_view text, bool& wellF
 }
 
 std::optional<double> StrictNumberValue(std::string_view text) {
-    text = Trim(text);
+    // The reader's values come without blanks around them nearly always.
     bool wellFormed = false;
     if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
+    if (!wellFormed) {
+        text = Trim(text);
+        if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
+    }
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
         negative = text[0] == '-';
