@@ -15,12 +15,14 @@ Then: the translator alone (entities in memory to entity text) on faces.dxf and
 lwpoly.dxf beside wc -l on the same input, the time per vertex of polylines of
 1,000 to 100,000 vertices, the mesh writer on square smooth meshes, polyface
 meshes of 10,000 to 1,000,000 faces converted to mesh2 (with the time POV-Ray
-takes to parse one as mesh2 and as triangle objects), and whole conversions
+takes to parse one as mesh2 and as triangle objects), placed inserts beside
+3DFACEs (100,000 of each, converted with --place-inserts: the time per entity
+above a drawing without entities, and the ratio), and whole conversions
 (read, translate, write every file) beside dxf2vrml from Debian's dime package,
 with their peak memory.
 
 usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
-                          [--only reader,translate,mesh,polyface,convert]"""
+                          [--only reader,translate,mesh,polyface,inserts,convert]"""
 
 import re
 
@@ -68,7 +70,7 @@ def main():
     parser.add_argument("--scratch", default=os.environ.get("VANTOREL_BENCH_DIR", "/tmp/vantorel-bench"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
-    parser.add_argument("--only", default="reader,translate,mesh,polyface,convert")
+    parser.add_argument("--only", default="reader,translate,mesh,polyface,inserts,convert")
     args = parser.parse_args()
     parts = args.only.split(",")
     if not os.path.isdir(SHARED):
@@ -84,6 +86,8 @@ def main():
         subprocess.run([os.path.join(ROOT, args.build, "vantorel_meshbench")], check=True)
     if "polyface" in parts:
         bench_polyface(args)
+    if "inserts" in parts:
+        bench_inserts(args)
     if "convert" in parts:
         bench_convert(args)
 
@@ -195,14 +199,56 @@ def bench_polyface(args):
             print(f"  {name:18} {parse:6.2f} {bounding:6.2f}", flush=True)
 
 
-def run_measured(command):
-    """Wall time and peak resident memory (bytes) of one child process."""
+def bench_inserts(args):
+    # The three drawings share header, layer and block; the one without
+    # entities gives the cost of a conversion itself, taken off the others.
+    # Rounds run the three in turn, so a busy moment of the machine touches
+    # all of them; medians of the rounds, CPU time of the child (which a
+    # shared machine disturbs less than the wall clock) and wall time.
+    count = 100000
+    folder = os.path.join(args.scratch, "inserts")
+    generator = os.path.join(ROOT, "bench", "gen_inserts.py")
+    names = {"empty": "noentities.dxf", "faces": "faces3d.dxf", "inserts": "inserts.dxf"}
+    paths = {kind: os.path.join(folder, name) for kind, name in names.items()}
+    if not all(os.path.exists(p) and os.path.getmtime(p) >= os.path.getmtime(generator)
+               for p in paths.values()):
+        subprocess.run([sys.executable, generator, folder, "--count", str(count)], check=True)
+    vantorel = os.path.join(ROOT, args.build, "vantorel")
+    cpu = {kind: [] for kind in paths}
+    wall = {kind: [] for kind in paths}
+    with tempfile.TemporaryDirectory(prefix="vantorel-inserts-") as out:
+        for _ in range(max(7, args.runs)):
+            for kind, path in paths.items():
+                seconds, _, code, err = run_measured(
+                    [vantorel, "convert", path, os.path.join(out, "scene.pov"), "--place-inserts"],
+                    cpu[kind])
+                if code != 0:
+                    sys.exit(f"vantorel convert {path} failed: {err}")
+                wall[kind].append(seconds)
+    print(f"\nplaced inserts beside 3DFACEs ({count} of each, --place-inserts), "
+          f"median of {len(wall['empty'])} rounds, per entity above a drawing without entities")
+    print(f"{'drawing':9} {'cpu s':>7} {'cpu us':>7} {'wall s':>7} {'wall us':>7}")
+    per = {}
+    for kind in ("faces", "inserts"):
+        c, w = (statistics.median(t[kind]) - statistics.median(t["empty"]) for t in (cpu, wall))
+        per[kind] = (c / count * 1e6, w / count * 1e6)
+        print(f"{kind:9} {statistics.median(cpu[kind]):7.3f} {per[kind][0]:7.2f} "
+              f"{statistics.median(wall[kind]):7.3f} {per[kind][1]:7.2f}")
+    print(f"inserts/faces per entity: cpu {per['inserts'][0] / per['faces'][0]:.2f}, "
+          f"wall {per['inserts'][1] / per['faces'][1]:.2f} (the goal: at most 1)", flush=True)
+
+
+def run_measured(command, cpu=None):
+    """Wall time and peak resident memory (bytes) of one child process; its
+    CPU time (user and system) is appended to the list `cpu` if given."""
     start = time.perf_counter()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - start
     err = process.stderr.read().decode(errors="replace")
     process.stderr.close()
+    if cpu is not None:
+        cpu.append(usage.ru_utime + usage.ru_stime)
     return elapsed, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status), err
 
 

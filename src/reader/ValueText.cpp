@@ -1,6 +1,6 @@
 #include "reader/ValueText.h"
 
-#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -20,179 +20,201 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// Digits and exponent of `value` rounded to `digits` significant digits:
-// the mantissa without point or trailing zeros, and the decimal exponent of
-// its first digit.
-struct Decimal {
-    char digits[24];
-    int count = 0;
+// Number texts are made from the value rounded to a count of significant
+// digits: those digits as one whole number of exactly that many digits,
+// trailing zeros kept, and the decimal exponent of the first of them.
+struct Rounded {
+    std::uint64_t digits = 0;
     int exponent = 0;
-    bool negative = false;
 };
 
-// A 128-bit number as two halves, for the exact products below.
-struct Wide {
-    std::uint64_t high = 0, low = 0;
-    bool operator>(const Wide& other) const {
-        return high != other.high ? high > other.high : low > other.low;
-    }
-    bool operator==(const Wide& other) const = default;
-};
+constexpr std::uint64_t kPowers[] = {1ull,
+                                     10ull,
+                                     100ull,
+                                     1000ull,
+                                     10000ull,
+                                     100000ull,
+                                     1000000ull,
+                                     10000000ull,
+                                     100000000ull,
+                                     1000000000ull,
+                                     10000000000ull,
+                                     100000000000ull,
+                                     1000000000000ull,
+                                     10000000000000ull,
+                                     100000000000000ull,
+                                     1000000000000000ull,
+                                     10000000000000000ull,
+                                     100000000000000000ull,
+                                     1000000000000000000ull,
+                                     10000000000000000000ull};
 
-Wide Multiply(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
-    const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow;
-    const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    return {aHigh * bHigh + (lh >> 32) + (hl >> 32) + (middle >> 32),
-            (middle << 32) | (ll & 0xFFFFFFFFu)};
-}
+__extension__ typedef unsigned __int128 Wide;
 
-// `value` rounded to `digits` significant digits by integer arithmetic, for
-// the magnitudes most numbers written have: false outside them. The value is
-// m / 2^shift exactly, so m * 10^power / 2^shift is the scaled value exactly,
-// and its rounding, ties to even, is the library's.
-bool FastDecimal(double value, int digits, Decimal& d) {
-    const double magnitude = std::fabs(value);
+// `magnitude` (above 0) rounded to `Count` significant digits by integer
+// arithmetic, for the magnitudes nearly every number written has: false
+// outside them. The value is m / 2^shift exactly, so m * 10^power / 2^shift
+// is the scaled value exactly, and its rounding, ties to even, is the
+// library's.
+template <int Count>
+bool QuickRound(double magnitude, Rounded& rounded) {
     if (!(magnitude >= 1e-5 && magnitude < 1e15)) return false;
-    static constexpr std::uint64_t kPowers[] = {1ull,
-                                                10ull,
-                                                100ull,
-                                                1000ull,
-                                                10000ull,
-                                                100000ull,
-                                                1000000ull,
-                                                10000000ull,
-                                                100000000ull,
-                                                1000000000ull,
-                                                10000000000ull,
-                                                100000000000ull,
-                                                1000000000000ull,
-                                                10000000000000ull,
-                                                100000000000000ull,
-                                                1000000000000000ull,
-                                                10000000000000000ull,
-                                                100000000000000000ull,
-                                                1000000000000000000ull,
-                                                10000000000000000000ull};
-    // A normal double is its 52 fraction bits with a leading 1, times 2 to its
-    // biased exponent less 1075.
+    // A normal double is its 52 fraction bits with a leading 1, times 2 to
+    // its biased exponent less 1075.
     std::uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
     const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
     const int shift = 52 - binaryExponent;  // from 3 to 69 in this range
-    const std::uint64_t low = kPowers[digits - 1], high = kPowers[digits];
-    // floor(binaryExponent * log10(2)): the decimal exponent or one less.
+    constexpr std::uint64_t low = kPowers[Count - 1], high = kPowers[Count];
+    // floor(binaryExponent * log10(2)) exactly in this range: the decimal
+    // exponent, or one less when the value is past a power of ten.
     int exponent = (binaryExponent * 78913) >> 18;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int power = digits - 1 - exponent;
-        if (power < 0 || power > 19) return false;
-        const Wide scaled = Multiply(m, kPowers[power]);
-        // The quotient and remainder of scaled / 2^shift, and half the divisor.
-        std::uint64_t q;
-        Wide rest, half;
-        if (shift < 64) {
-            q = (scaled.high << (64 - shift)) | (scaled.low >> shift);
-            rest = {0, scaled.low & ((1ull << shift) - 1)};
-            half = {0, 1ull << (shift - 1)};
-        } else {
-            q = scaled.high >> (shift - 64);
-            rest = {scaled.high & ((1ull << (shift - 64)) - 1), scaled.low};
-            half = shift == 64 ? Wide{0, 1ull << 63} : Wide{1ull << (shift - 65), 0};
-        }
-        // The first guess of the exponent may be one too small.
-        if (q >= high) {
-            ++exponent;
-            continue;
-        }
-        if (q < low) {
-            --exponent;
-            continue;
-        }
-        if (rest > half || (rest == half && (q & 1))) ++q;
-        if (q == high) {  // 9.99...95 and up round to 10
-            q = low;
-            ++exponent;
-        }
-        // q has exactly `digits` digits; they are made two at a time.
-        static constexpr auto kPairs = [] {
-            std::array<char, 200> pairs{};
-            for (int i = 0; i < 100; ++i) {
-                pairs[2 * i] = static_cast<char>('0' + i / 10);
-                pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-            }
-            return pairs;
-        }();
-        int at = digits;
-        for (; at >= 2; at -= 2, q /= 100)
-            std::memcpy(d.digits + at - 2, &kPairs[2 * (q % 100)], 2);
-        if (at == 1) d.digits[0] = static_cast<char>('0' + q);
-        d.count = digits;
-        while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
-        d.exponent = exponent;
-        d.negative = value < 0;
-        return true;
+    int power = Count - 1 - exponent;
+    if (power < 0 || power > 19) return false;
+    Wide scaled = static_cast<Wide>(m) * kPowers[power];
+    // The quotient by 2^shift with one more bit: the half.
+    auto halves = static_cast<std::uint64_t>(scaled >> (shift - 1));
+    if (halves >= 2 * high) {
+        ++exponent;
+        if (--power < 0) return false;
+        scaled = static_cast<Wide>(m) * kPowers[power];
+        halves = static_cast<std::uint64_t>(scaled >> (shift - 1));
     }
-    return false;
+    std::uint64_t q = halves >> 1;
+    // Up from a half and more, but from a half exactly only when odd. The
+    // bits below the half are all 0 when the product ends in as many 0 bits:
+    // those of m and the power's of 10^power = 2^power * 5^power.
+    const bool moreThanHalf = std::countr_zero(m) + power < shift - 1;
+    q += halves & (q | moreThanHalf) & 1;
+    if (q == high) {  // 9.99...95 and up round to 10
+        q = low;
+        ++exponent;
+    }
+    rounded = {q, exponent};
+    return true;
 }
 
-Decimal ToDecimal(double value, int digits) {
-    if (Decimal d; FastDecimal(value, digits, d)) return d;
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                std::chars_format::scientific, digits - 1);
-    Decimal d;
-    const char* p = buffer;
-    if (*p == '-') {
-        d.negative = true;
-        ++p;
-    }
-    for (; p < result.ptr && *p != 'e'; ++p)
-        if (IsDigit(*p)) d.digits[d.count++] = *p;
-    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
-    std::from_chars(p + 1 + (p[1] == '+'), result.ptr, d.exponent);
-    return d;
+// The same by the library, for the rest.
+template <int Count>
+Rounded RoundTo(double magnitude) {
+    Rounded rounded;
+    if (QuickRound<Count>(magnitude, rounded)) return rounded;
+    char text[48];
+    const char* const end =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, Count - 1)
+            .ptr;
+    const char* p = text;
+    for (; p < end && *p != 'e'; ++p)
+        if (IsDigit(*p)) rounded.digits = rounded.digits * 10 + static_cast<unsigned>(*p - '0');
+    std::from_chars(p + 1 + (p[1] == '+'), end, rounded.exponent);
+    return rounded;
 }
 
-// Writes `d` in plain or E notation; `leadingZero` decides between "0.5"
-// and ".5". The text is made in a buffer and appended at once.
-void AppendDecimal(std::string& out, const Decimal& d, int maxExponent, bool leadingZero) {
-    char text[64];
-    char* p = text;
-    const auto copy = [&p](const char* from, int count) {
-        std::memcpy(p, from, static_cast<std::size_t>(count));
-        p += count;
-    };
-    if (d.exponent < -4 || d.exponent >= maxExponent) {
-        *p++ = d.digits[0];
-        if (d.count > 1) {
-            *p++ = '.';
-            copy(d.digits + 1, d.count - 1);
-        }
-        int e = d.exponent;
-        *p++ = 'E';
-        *p++ = e < 0 ? '-' : '+';
-        if (e < 0) e = -e;
-        if (e < 10) *p++ = '0';
-        p = std::to_chars(p, text + sizeof text, e).ptr;
-    } else if (d.exponent < 0) {
-        if (leadingZero) *p++ = '0';
-        *p++ = '.';
-        for (int i = -d.exponent - 1; i > 0; --i) *p++ = '0';
-        copy(d.digits, d.count);
+// The eight decimal digits of `value` (below 10^8) as the bytes of a word,
+// the first digit in the lowest byte, each as its value 0 to 9: the two
+// halves, their two pairs and the pairs' two digits are split side by side
+// in the lanes of one 64-bit number (each division by a multiplication that
+// is exact for the lane's range).
+std::uint64_t EightDigits(std::uint32_t value) {
+    std::uint64_t v = value / 10000 | static_cast<std::uint64_t>(value % 10000) << 32;
+    std::uint64_t h = (v * 10486 >> 20) & 0x0000007F0000007Full;  // by 100
+    v = (v - h * 100) << 16 | h;
+    h = (v * 103 >> 10) & 0x000F000F000F000Full;  // by 10
+    return (v - h * 10) << 8 | h;
+}
+
+constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+
+// Writes the bytes of `word` at `at`, its lowest first.
+void StoreWord(char* at, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::memcpy(at, &word, sizeof word);
+}
+
+void StoreWide(char* at, Wide text) {
+    StoreWord(at, static_cast<std::uint64_t>(text));
+    StoreWord(at + 8, static_cast<std::uint64_t>(text >> 64));
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void WritePair(char* at, std::uint32_t pair) { std::memcpy(at, kDigitPairs + 2 * pair, 2); }
+
+// The digits of a whole number.
+template <class Unsigned>
+char* WriteWhole(char* at, Unsigned value) {
+    constexpr int kMost = std::numeric_limits<Unsigned>::digits10 + 1;
+    int count = 1;
+    for (Unsigned limit = 10; count < kMost && value >= limit; limit *= 10) ++count;
+    char* const end = at + count;
+    for (char* p = end; count >= 2; count -= 2, value /= 100) {
+        p -= 2;
+        WritePair(p, static_cast<std::uint32_t>(value % 100));
+    }
+    if (count == 1) *at = static_cast<char>('0' + value);
+    return end;
+}
+
+// Writes the rounded digits without their trailing zeros: plainly, or in E
+// notation (1E-05, 1.5E+20) when the exponent is below -4 or at least
+// `MaxExponent`; `LeadingZero` chooses between "0.5" and ".5". The digits
+// are the 16 bytes of one wide number, moved whole, so the room after `at`
+// must be kNumberTextRoom; returns the end of the text.
+template <int Count, int MaxExponent, bool LeadingZero>
+char* WriteRounded(char* at, Rounded rounded) {
+    static_assert(Count == 7 || Count == 15);
+    // Sixteen digits: the fifteen (or seven) and zeros.
+    std::uint64_t first, second = 0;
+    if constexpr (Count == 15) {
+        first = EightDigits(static_cast<std::uint32_t>(rounded.digits / 10000000));
+        // Numbers from drawings seldom have more than eight digits.
+        if (const auto last = static_cast<std::uint32_t>(rounded.digits % 10000000))
+            second = EightDigits(last * 10);
     } else {
-        const int whole = d.exponent + 1;
-        if (d.count <= whole) {
-            copy(d.digits, d.count);
-            for (int i = whole - d.count; i > 0; --i) *p++ = '0';
-        } else {
-            copy(d.digits, whole);
-            *p++ = '.';
-            copy(d.digits + whole, d.count - whole);
-        }
+        first = EightDigits(static_cast<std::uint32_t>(rounded.digits * 10));
     }
-    out.append(text, static_cast<std::size_t>(p - text));
+    // The last digit that is not 0 is the highest byte that is not 0.
+    const int significant =
+        second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first) / 8;
+    const Wide digits = (first + kZeros) | static_cast<Wide>(second + kZeros) << 64;
+    const int e = rounded.exponent;
+    if (e < -4 || e >= MaxExponent) {
+        *at = static_cast<char>(digits);
+        if (significant > 1) {
+            at[1] = '.';
+            StoreWide(at + 2, digits >> 8);
+            at += significant + 1;
+        } else {
+            ++at;
+        }
+        *at++ = 'E';
+        *at++ = e < 0 ? '-' : '+';
+        auto written = static_cast<std::uint32_t>(e < 0 ? -e : e);
+        if (written >= 100) {
+            *at++ = static_cast<char>('0' + written / 100);
+            written %= 100;
+        }
+        WritePair(at, written);
+        return at + 2;
+    }
+    if (e < 0) {
+        // 0.000ddd: the point, then -e - 1 zeros before the digits.
+        std::memcpy(at, LeadingZero ? "0.000000" : ".0000000", 8);
+        at += LeadingZero - e;
+        StoreWide(at, digits);
+        return at + significant;
+    }
+    const int whole = e + 1;
+    StoreWide(at, digits);
+    if (significant <= whole) return at + whole;
+    // The point after the whole part, and the rest one place on.
+    at[whole] = '.';
+    StoreWide(at + whole + 1, digits >> (8 * whole));
+    return at + significant + 1;
 }
 
 // The decimal exponent a number text would have, to tell an overflow from an
@@ -276,41 +298,48 @@ bool EqualsNoCase(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-void AppendNumberText(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out.append(std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf");
-        return;
+char* WriteNumberText(char* At, double Value) {
+    if (Value == 0) {
+        *At = '0';
+        return At + 1;
     }
-    if (value == 0.0) {
-        out.push_back('0');
-        return;
+    if (!std::isfinite(Value)) {
+        const char* const word = std::isnan(Value) ? "NaN" : Value < 0 ? "-Inf" : "Inf";
+        const std::size_t length = std::strlen(word);
+        std::memcpy(At, word, length);
+        return At + length;
     }
+    if (Value < 0) *At++ = '-';
+    const double magnitude = std::fabs(Value);
     // Whole numbers below 10^15 are their digits.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        char text[24];
-        out.append(text,
-                   std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value)).ptr);
-        return;
+    if (magnitude < 1e15) {
+        const auto whole = static_cast<std::int64_t>(magnitude);
+        if (static_cast<double>(whole) == magnitude)
+            return WriteWhole(At, static_cast<std::uint64_t>(whole));
     }
-    Decimal d = ToDecimal(value, 15);
-    if (d.negative) out.push_back('-');
-    AppendDecimal(out, d, 15, true);
+    return WriteRounded<15, 15, true>(At, RoundTo<15>(magnitude));
+}
+
+void AppendNumberText(std::string& out, double value) {
+    char text[kNumberTextRoom];
+    out.append(text, static_cast<std::size_t>(WriteNumberText(text, value) - text));
 }
 
 std::string NumberText(double value) {
-    std::string text;
-    AppendNumberText(text, value);
-    return text;
+    char text[kNumberTextRoom];
+    return std::string(text, WriteNumberText(text, value));
 }
 
+char* WriteIndexText(char* At, std::uint32_t Value) { return WriteWhole(At, Value); }
+
 std::string SinglePrintText(float value) {
-    std::string text;
     if (value == 0.0f || !std::isfinite(value)) return " 0 ";
-    Decimal d = ToDecimal(static_cast<double>(value), 7);
-    text.push_back(d.negative ? '-' : ' ');
-    AppendDecimal(text, d, 7, false);
-    text.push_back(' ');
-    return text;
+    char text[kNumberTextRoom + 2];
+    text[0] = value < 0 ? '-' : ' ';
+    char* const end =
+        WriteRounded<7, 7, false>(text + 1, RoundTo<7>(std::fabs(static_cast<double>(value))));
+    *end = ' ';
+    return std::string(text, end + 1);
 }
 
 double LeadingNumberValue(std::string_view text) {
@@ -383,9 +412,13 @@ static std::optional<double> QuickNumberValue(std::string_view text, bool& wellF
 }
 
 std::optional<double> StrictNumberValue(std::string_view text) {
-    text = Trim(text);
+    // The reader's values come without blanks around them nearly always.
     bool wellFormed = false;
     if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
+    if (!wellFormed) {
+        text = Trim(text);
+        if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
+    }
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
         negative = text[0] == '-';

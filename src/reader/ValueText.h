@@ -17,6 +17,18 @@ namespace vantorel {
 std::string NumberText(double value);
 void AppendNumberText(std::string& out, double value);
 
+// Room the writers below need at `At`: a little more than the longest
+// text, as they copy in fixed sizes.
+inline constexpr int kNumberTextRoom = 40;
+inline constexpr int kIndexTextRoom = 16;
+
+// Writes the number text of `Value` at `At` and returns its end: the way to
+// write many numbers into one buffer.
+char* WriteNumberText(char* At, double Value);
+
+// Writes the decimal digits of `Value` at `At` and returns their end.
+char* WriteIndexText(char* At, std::uint32_t Value);
+
 // The print form of a single-precision number used for colour components:
 // a blank (or a minus sign), at most 7 significant digits with no zero
 // before the point, and a closing blank: " .5019608 ", " 1 ", " 0 ".

@@ -1,6 +1,7 @@
 #include "translate/Inserts.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "reader/ValueText.h"
 #include "translate/Branches.h"
@@ -46,14 +47,6 @@ void CosSinDegrees(double degrees, double& c, double& s) {
 }
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-void AppendXzyNumbers(std::string& out, Vec3 v) {
-    AppendNumberText(out, v.x);
-    out += ", ";
-    AppendNumberText(out, v.z);
-    out += ", ";
-    AppendNumberText(out, v.y);
-}
 
 }  // namespace
 
@@ -214,15 +207,20 @@ bool PovRayAccepts(const Placement& Where) {
 }
 
 void AppendPovMatrix(std::string& Out, const Placement& Where) {
-    Out += "matrix <";
-    AppendXzyNumbers(Out, Where.x);
-    Out += ", ";
-    AppendXzyNumbers(Out, Where.z);
-    Out += ", ";
-    AppendXzyNumbers(Out, Where.y);
-    Out += ", ";
-    AppendXzyNumbers(Out, Where.origin);
-    Out += '>';
+    // The twelve numbers are written into one buffer and appended at once.
+    char text[sizeof "matrix <" + 12 * (kNumberTextRoom + 2)];
+    char* at = text;
+    std::memcpy(at, "matrix <", 8);
+    at += 8;
+    for (const Vec3* row : {&Where.x, &Where.z, &Where.y, &Where.origin}) {
+        for (const double number : {row->x, row->z, row->y}) {
+            at = WriteNumberText(at, number);
+            std::memcpy(at, ", ", 2);
+            at += 2;
+        }
+    }
+    at[-2] = '>';
+    Out.append(text, static_cast<std::size_t>(at - 1 - text));
 }
 
 namespace detail {

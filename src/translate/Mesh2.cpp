@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "reader/ValueText.h"
 #include "translate/Branches.h"
-#include "translate/CoordinateText.h"
 #include "translate/TextOut.h"
 
 namespace vantorel {
@@ -112,15 +112,14 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text->Put(head);
     char* at = text->Room(kIndexTextRoom);
     text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
-    NumberTextWriter numbers;
     for (const Vec3& p : Mesh.vertices) {
         at = text->Room(3 * kNumberTextRoom + 6);
         at = ChunkedText::Copy(at, ",\n<");
-        at = numbers.Write(at, p.x);
+        at = WriteNumberText(at, p.x);
         *at++ = ',';
-        at = numbers.Write(at, p.z);
+        at = WriteNumberText(at, p.z);
         *at++ = ',';
-        at = numbers.Write(at, p.y);
+        at = WriteNumberText(at, p.y);
         *at++ = '>';
         text->Done(at);
         Context.AddToExtent(p);

@@ -1,6 +1,7 @@
 #include "translate/NameTable.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "translate/PovNames.h"
@@ -187,6 +188,9 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
     std::vector<bool> inserted(table.blocks_.size(), false);
     std::unordered_set<std::string> seen;
     std::string_view lastLayer;  // entities come in runs on one layer
+    // Inserts come in runs of one block.
+    std::optional<std::string_view> lastInserted;
+    std::ptrdiff_t lastTarget = -1;
     ForEachEntity(Document, [&](const DxfEntity& entity, std::ptrdiff_t inside) {
         const DxfGroup groups = entity.FirstGroup();
         const std::string_view layer = detail::Value(groups, 8);
@@ -197,7 +201,12 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
                 table.missingLayers_.emplace_back(layer);
         }
         if (groups.Value() != "INSERT") return;
-        const std::ptrdiff_t target = table.FindBlock(detail::Value(groups, 2));
+        const std::string_view block = detail::Value(groups, 2);
+        if (block != lastInserted) {
+            lastInserted = block;
+            lastTarget = table.FindBlock(block);
+        }
+        const std::ptrdiff_t target = lastTarget;
         if (target < 0) return;
         inserted[static_cast<std::size_t>(target)] = true;
         if (inside >= 0 && !table.blocks_[static_cast<std::size_t>(target)].fileName.empty())

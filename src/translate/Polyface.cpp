@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "reader/ValueText.h"
-#include "translate/CoordinateText.h"
 #include "translate/GeometryBranches.h"
 #include "translate/Mesh2.h"
 #include "translate/TextOut.h"

@@ -255,6 +255,14 @@ namespace detail {
 
 const char* AppendInsertHead(std::string& out, TranslateContext& context, std::string_view block,
                              int indent) {
+    TranslateContext::InsertHead& last = context.lastInsertHead;
+    if (!last.text.empty() && block == last.block && indent == last.indent &&
+        context.CurrentBlock == last.inside && context.Names == last.names &&
+        context.Identifiers == last.identifiers) {
+        out += last.text;  // the identifier's use is noted already
+        return nullptr;
+    }
+    const std::size_t start = out.size();
     Blanks(out, indent);
     out += "object {";
     out += kLineBreak;
@@ -270,6 +278,12 @@ const char* AppendInsertHead(std::string& out, TranslateContext& context, std::s
         out += PovIdentifier(block);
     }
     out += kLineBreak;
+    last.block.assign(block);
+    last.text.assign(out, start);
+    last.indent = indent;
+    last.inside = context.CurrentBlock;
+    last.names = context.Names;
+    last.identifiers = context.Identifiers;
     return nullptr;
 }
 

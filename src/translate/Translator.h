@@ -90,6 +90,17 @@ struct TranslateContext {
     std::unordered_map<std::string, LayerClause> clauseCache;
     std::string lastLayer;
     const LayerClause* lastClause = nullptr;
+
+    // The last INSERT head written and what it depended on: inserts of one
+    // block come in runs, and the next of the run gets the same text.
+    struct InsertHead {
+        std::string block, text;
+        int indent = 0;
+        std::ptrdiff_t inside = 0;
+        const NameTable* names = nullptr;
+        SceneIdentifiers* identifiers = nullptr;
+    };
+    InsertHead lastInsertHead;
 };
 
 // Appends the text of one entity to `Out` and returns true; returns false
