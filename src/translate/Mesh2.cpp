@@ -59,6 +59,49 @@ private:
     std::size_t used_ = 0;
 };
 
+// The text of every vertex index, made once: a face list names each vertex
+// about six times. A slot holds the digits in its first seven bytes and
+// their count in the last; it is copied whole, and the end moved by the
+// count. Meshes of more vertices than seven digits count write their
+// indices one by one.
+class IndexTexts {
+public:
+    explicit IndexTexts(std::size_t count) {
+        if (count > kMostCached) return;
+        Prepare(slots_, count);
+        // Counting up in decimal text, from "0".
+        char digits[8] = {'0'};
+        std::size_t length = 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::uint64_t slot;
+            std::memcpy(&slot, digits, sizeof slot);
+            slots_.push_back((slot & kDigitBytes) | std::uint64_t{length} << 56);
+            std::size_t at = length;
+            while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+            if (at > 0) {
+                ++digits[at - 1];
+            } else {
+                digits[length++] = '0';
+                digits[0] = '1';
+            }
+        }
+    }
+    // Room needed at `at`: the text and what the copy writes beyond it.
+    static constexpr std::size_t kRoom = kIndexTextRoom;
+
+    char* Write(char* at, std::uint32_t index) const {
+        if (slots_.empty()) return WriteIndexText(at, index);
+        const std::uint64_t slot = slots_[index];
+        std::memcpy(at, &slot, sizeof slot);
+        return at + (slot >> 56);
+    }
+
+private:
+    static constexpr std::size_t kMostCached = 10000000;  // indices of at most 7 digits
+    static constexpr std::uint64_t kDigitBytes = (std::uint64_t{1} << 56) - 1;
+    std::vector<std::uint64_t> slots_;
+};
+
 bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
     const Vec3 a = mesh.vertices[t[0]];
     const Vec3 n = Cross(mesh.vertices[t[1]] - a, mesh.vertices[t[2]] - a);
@@ -69,6 +112,15 @@ bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
 
 bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
     const auto size = static_cast<std::int64_t>(vertices.size());
+    // The usual face, three distinct corners in range, goes straight in.
+    if (Count == 3) {
+        const std::int64_t a = Corners[0], b = Corners[1], c = Corners[2];
+        if (a < 0 || b < 0 || c < 0 || a >= size || b >= size || c >= size) return false;
+        if (a == b || b == c || a == c) return false;
+        Add(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+            static_cast<std::uint32_t>(c));
+        return true;
+    }
     // Most polygons are triangles and quads: they need no memory of their own.
     std::int64_t few[4];
     std::vector<std::int64_t> many;
@@ -112,15 +164,17 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text->Put(head);
     char* at = text->Room(kIndexTextRoom);
     text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
-    NumberTextWriter numbers;
+    // A writer for each axis: the numbers along one axis tend to have as
+    // many decimals as one another, those of different axes less so.
+    NumberTextWriter xs, ys, zs;
     for (const Vec3& p : Mesh.vertices) {
         at = text->Room(3 * kNumberTextRoom + 6);
         at = ChunkedText::Copy(at, ",\n<");
-        at = numbers.Write(at, p.x);
+        at = xs.Write(at, p.x);
         *at++ = ',';
-        at = numbers.Write(at, p.z);
+        at = zs.Write(at, p.z);
         *at++ = ',';
-        at = numbers.Write(at, p.y);
+        at = ys.Write(at, p.y);
         *at++ = '>';
         text->Done(at);
         Context.AddToExtent(p);
@@ -128,14 +182,15 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text->Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
     at = text->Room(kIndexTextRoom);
     text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
+    const IndexTexts indices(Mesh.vertices.size());
     for (const TriangleMesh::Triangle& t : Mesh.triangles) {
-        at = text->Room(3 * kIndexTextRoom + 6);
+        at = text->Room(3 * IndexTexts::kRoom + 6);
         at = ChunkedText::Copy(at, ",\n<");
-        at = WriteIndexText(at, t[0]);
+        at = indices.Write(at, t[0]);
         *at++ = ',';
-        at = WriteIndexText(at, t[1]);
+        at = indices.Write(at, t[1]);
         *at++ = ',';
-        at = WriteIndexText(at, t[2]);
+        at = indices.Write(at, t[2]);
         *at++ = '>';
         text->Done(at);
     }
