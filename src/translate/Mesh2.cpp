@@ -60,29 +60,26 @@ private:
 };
 
 // The text of every vertex index, made once: a face list names each vertex
-// about six times. A slot holds the digits in its first seven bytes and
-// their count in the last; it is copied whole, and the end moved by the
-// count. Meshes of more vertices than seven digits count write their
-// indices one by one.
+// about six times. A slot holds the digits and their count; it is copied
+// whole, and the end moved by the count. Meshes of more vertices than seven
+// digits count write their indices one by one.
 class IndexTexts {
 public:
     explicit IndexTexts(std::size_t count) {
         if (count > kMostCached) return;
         Prepare(slots_, count);
         // Counting up in decimal text, from "0".
-        char digits[8] = {'0'};
-        std::size_t length = 1;
+        Slot slot{{'0'}, 1};
         for (std::size_t k = 0; k < count; ++k) {
-            std::uint64_t slot;
-            std::memcpy(&slot, digits, sizeof slot);
-            slots_.push_back((slot & kDigitBytes) | std::uint64_t{length} << 56);
-            std::size_t at = length;
-            while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+            slots_.push_back(slot);
+            if (k + 1 == count) break;  // the next might need an eighth digit
+            std::size_t at = slot.length;
+            while (at > 0 && slot.digits[at - 1] == '9') slot.digits[--at] = '0';
             if (at > 0) {
-                ++digits[at - 1];
+                ++slot.digits[at - 1];
             } else {
-                digits[length++] = '0';
-                digits[0] = '1';
+                slot.digits[slot.length++] = '0';
+                slot.digits[0] = '1';
             }
         }
     }
@@ -91,15 +88,19 @@ public:
 
     char* Write(char* at, std::uint32_t index) const {
         if (slots_.empty()) return WriteIndexText(at, index);
-        const std::uint64_t slot = slots_[index];
+        const Slot& slot = slots_[index];
         std::memcpy(at, &slot, sizeof slot);
-        return at + (slot >> 56);
+        return at + slot.length;
     }
 
 private:
     static constexpr std::size_t kMostCached = 10000000;  // indices of at most 7 digits
-    static constexpr std::uint64_t kDigitBytes = (std::uint64_t{1} << 56) - 1;
-    std::vector<std::uint64_t> slots_;
+    struct Slot {
+        char digits[7];
+        std::uint8_t length;
+    };
+    static_assert(sizeof(Slot) == 8 && sizeof(Slot) <= kRoom);
+    std::vector<Slot> slots_;
 };
 
 bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
