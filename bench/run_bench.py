@@ -15,14 +15,16 @@ Then: the translator alone (entities in memory to entity text) on faces.dxf and
 lwpoly.dxf beside wc -l on the same input, the time per vertex of polylines of
 1,000 to 100,000 vertices, the mesh writer on square smooth meshes, polyface
 meshes of 10,000 to 1,000,000 faces converted to mesh2 (with the time POV-Ray
-takes to parse one as mesh2 and as triangle objects), placed inserts beside
-3DFACEs (100,000 of each, converted with --place-inserts: the time per entity
-above a drawing without entities, and the ratio), and whole conversions
+takes to parse and bound one of 1,000,000 faces as mesh2, as a mesh of
+triangles and as triangle objects), placed inserts beside 3DFACEs (100,000
+of each, converted with --place-inserts: the time per entity above a
+drawing without entities, and the ratio), and whole conversions
 (read, translate, write every file) beside dxf2vrml from Debian's dime package,
 with their peak memory.
 
 usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
-                          [--only reader,translate,mesh,polyface,inserts,convert]"""
+                          [--only reader,translate,mesh,polyface,inserts,convert]
+                          [--parse-faces 1000000]"""
 
 import re
 
@@ -71,6 +73,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--only", default="reader,translate,mesh,polyface,inserts,convert")
+    parser.add_argument("--parse-faces", type=int, default=1000000,
+                        help="triangles of the mesh POV-Ray parses in each form")
     args = parser.parse_args()
     parts = args.only.split(",")
     if not os.path.isdir(SHARED):
@@ -141,9 +145,9 @@ def bench_translate(args):
     print(out.rstrip(), flush=True)
 
 
-def pov_parse_seconds(folder, scene):
-    """POV-Ray's own parse time of a scene, and its bounding time, from its
-    statistics."""
+def pov_times(folder, scene):
+    """POV-Ray's own Parse Time and Bounding Time of a scene, from its
+    statistics (the start of POV-Ray and the render are in neither)."""
     result = subprocess.run(["povray", "-D", "+W16", "+H12", "-A", "+I" + scene, "+Oparsed.png"],
                             cwd=folder, capture_output=True, text=True, errors="replace")
     output = result.stdout + result.stderr
@@ -163,8 +167,13 @@ def bench_polyface(args):
         return
     # The same triangles three ways: the mesh2 we write, a mesh of triangle
     # entries (as the polygon-mesh writer makes), and triangle objects in a
-    # union, each with the very number texts of the mesh2.
-    faces = 200000
+    # union, each with the very number texts of the mesh2. A mesh builds the
+    # bounding hierarchy of its triangles while it is parsed, so its Parse
+    # Time holds it; the hierarchy over a union's objects is built after the
+    # parse, in Bounding Time. Each form is therefore measured by both
+    # together, the time before the render can start; the mesh2 once more
+    # with "hierarchy off" shows how much of its parse the hierarchy is.
+    faces = args.parse_faces
     with tempfile.TemporaryDirectory(prefix="vantorel-povparse-") as folder:
         drawing = os.path.join(folder, "polyface.dxf")
         with open(drawing, "wb") as out:
@@ -176,6 +185,8 @@ def bench_polyface(args):
         vectors = text[text.index("vertex_vectors"):text.index("face_indices")]
         points = re.findall(r"<[^>]*>", vectors)
         indices = re.findall(r"<(\d+),(\d+),(\d+)>", text[text.index("face_indices"):])
+        with open(os.path.join(folder, "flat.inc"), "w", encoding="latin-1") as out:
+            out.write(text.replace("texture {", "hierarchy off texture {", 1))
         triangles = [f"triangle {{ {points[int(a)]}, {points[int(b)]}, {points[int(c)]} }}\n"
                      for a, b, c in indices]
         for name, opening in (("entries", "mesh {"), ("objects", "union {")):
@@ -183,20 +194,35 @@ def bench_polyface(args):
                 out.write(f"#declare {name} = {opening}\n")
                 out.writelines(triangles)
                 out.write("}\n")
+        del triangles, points, indices, text
         forms = {"mesh2": ("polyface.inc", "polyface"),
+                 "mesh2, hierarchy off": ("flat.inc", "polyface"),
                  "mesh of triangles": ("entries.inc", "entries"),
                  "triangle objects": ("objects.inc", "objects")}
-        print(f"POV-Ray on {len(indices)} triangles, median of 3 (parse s, bounding s):",
-              flush=True)
+        # The mesh of triangle entries parses so slowly (POV-Ray looks each
+        # corner up among those before it, in a table of a fixed number of
+        # chains) that it is run once.
+        runs = max(3, args.runs // 2)
+        print(f"POV-Ray 3.7 on {faces} triangles, medians of {runs} (the mesh of triangles: "
+              "one run), seconds:", flush=True)
+        print(f"  {'':20} {'parse':>7} {'bounding':>8} {'both':>7}", flush=True)
+        both = {}
         for name, (include, identifier) in forms.items():
-            scene = identifier + "_scene.pov"
+            scene = name.replace(" ", "_").replace(",", "") + "_scene.pov"
             with open(os.path.join(folder, scene), "w") as out:
                 out.write(f'#include "{include}"\nobject {{ {identifier} }}\n'
                           "camera { location <0, 5, -5> look_at 0 }\n")
-            runs = [pov_parse_seconds(folder, scene) for _ in range(3)]
-            parse = statistics.median(r[0] for r in runs)
-            bounding = statistics.median(r[1] for r in runs)
-            print(f"  {name:18} {parse:6.2f} {bounding:6.2f}", flush=True)
+            count = 1 if name == "mesh of triangles" else runs
+            times = [pov_times(folder, scene) for _ in range(count)]
+            parse = statistics.median(t[0] for t in times)
+            bounding = statistics.median(t[1] for t in times)
+            both[name] = (parse, statistics.median(t[0] + t[1] for t in times))
+            print(f"  {name:20} {parse:7.2f} {bounding:8.2f} {both[name][1]:7.2f}", flush=True)
+        mesh2, flat, objects = both["mesh2"], both["mesh2, hierarchy off"], both["triangle objects"]
+        print(f"  triangle objects take {objects[1] / mesh2[1]:.1f} times as long as mesh2 before "
+              f"the render can start (parse and bounding), {objects[0] / flat[0]:.1f} times as "
+              f"long to parse without the hierarchies ({objects[0] / mesh2[0]:.1f} times on Parse "
+              "Time alone, which holds the mesh2's hierarchy but not the objects')", flush=True)
 
 
 def bench_inserts(args):

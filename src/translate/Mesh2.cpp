@@ -59,6 +59,50 @@ private:
     std::size_t used_ = 0;
 };
 
+// The text of every vertex index, made once: a face list names each vertex
+// about six times. A slot holds the digits and their count; it is copied
+// whole, and the end moved by the count. Meshes of more vertices than seven
+// digits count write their indices one by one.
+class IndexTexts {
+public:
+    explicit IndexTexts(std::size_t count) {
+        if (count > kMostCached) return;
+        Prepare(slots_, count);
+        // Counting up in decimal text, from "0".
+        Slot slot{{'0'}, 1};
+        for (std::size_t k = 0; k < count; ++k) {
+            slots_.push_back(slot);
+            if (k + 1 == count) break;  // the next might need an eighth digit
+            std::size_t at = slot.length;
+            while (at > 0 && slot.digits[at - 1] == '9') slot.digits[--at] = '0';
+            if (at > 0) {
+                ++slot.digits[at - 1];
+            } else {
+                slot.digits[slot.length++] = '0';
+                slot.digits[0] = '1';
+            }
+        }
+    }
+    // Room needed at `at`: the text and what the copy writes beyond it.
+    static constexpr std::size_t kRoom = kIndexTextRoom;
+
+    char* Write(char* at, std::uint32_t index) const {
+        if (slots_.empty()) return WriteIndexText(at, index);
+        const Slot& slot = slots_[index];
+        std::memcpy(at, &slot, sizeof slot);
+        return at + slot.length;
+    }
+
+private:
+    static constexpr std::size_t kMostCached = 10000000;  // indices of at most 7 digits
+    struct Slot {
+        char digits[7];
+        std::uint8_t length;
+    };
+    static_assert(sizeof(Slot) == 8 && sizeof(Slot) <= kRoom);
+    std::vector<Slot> slots_;
+};
+
 bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
     const Vec3 a = mesh.vertices[t[0]];
     const Vec3 n = Cross(mesh.vertices[t[1]] - a, mesh.vertices[t[2]] - a);
@@ -69,6 +113,15 @@ bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
 
 bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
     const auto size = static_cast<std::int64_t>(vertices.size());
+    // The usual face, three distinct corners in range, goes straight in.
+    if (Count == 3) {
+        const std::int64_t a = Corners[0], b = Corners[1], c = Corners[2];
+        if (a < 0 || b < 0 || c < 0 || a >= size || b >= size || c >= size) return false;
+        if (a == b || b == c || a == c) return false;
+        Add(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+            static_cast<std::uint32_t>(c));
+        return true;
+    }
     // Most polygons are triangles and quads: they need no memory of their own.
     std::int64_t few[4];
     std::vector<std::int64_t> many;
@@ -127,14 +180,15 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text->Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
     at = text->Room(kIndexTextRoom);
     text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
+    const IndexTexts indices(Mesh.vertices.size());
     for (const TriangleMesh::Triangle& t : Mesh.triangles) {
-        at = text->Room(3 * kIndexTextRoom + 6);
+        at = text->Room(3 * IndexTexts::kRoom + 6);
         at = ChunkedText::Copy(at, ",\n<");
-        at = WriteIndexText(at, t[0]);
+        at = indices.Write(at, t[0]);
         *at++ = ',';
-        at = WriteIndexText(at, t[1]);
+        at = indices.Write(at, t[1]);
         *at++ = ',';
-        at = WriteIndexText(at, t[2]);
+        at = indices.Write(at, t[2]);
         *at++ = '>';
         text->Done(at);
     }

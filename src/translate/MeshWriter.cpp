@@ -112,8 +112,10 @@ void AppendVector(std::string& out, const Point3D& p) {
 class MeshText {
 public:
     MeshText(const DxfGroup& groups, const DxfGroup& extendedGroups, const DxfEntity& entity,
-             MeshSmoothing smoothing) {
+             MeshSmoothing smoothing, SmoothedSurface surface) {
         ReadHeader(groups, extendedGroups, smoothing);
+        if (take_ == Take::kControl && surface == SmoothedSurface::kFitted)
+            fitted_ = FittedShape(groups);
         GatherVertices(entity);
     }
 
@@ -154,24 +156,47 @@ private:
         if (!flags) Fail("mesh with flags beyond 32 bits");
         if (*m < 2 || *n < 2) Fail("mesh with M or N below 2");
         shape_ = MeshShape{*m, *n, (*flags & 1) != 0, (*flags & 32) != 0};
-        controlVerticesOnly_ = (*flags & 4) != 0;
+        if (*flags & 4) take_ = Take::kControl;
+    }
+
+    // The grid of a smoothed surface's fitted vertices: the surface
+    // densities, closed as the mesh is; none when they are not numbers of
+    // at least 2.
+    std::optional<MeshShape> FittedShape(const DxfGroup& groups) const {
+        const std::optional<std::int16_t> m = IntegerValue16(Value(groups, 73));
+        const std::optional<std::int16_t> n = IntegerValue16(Value(groups, 74));
+        if (!m || !n || *m < 2 || *n < 2) return std::nullopt;
+        return MeshShape{*m, *n, shape_.closedM, shape_.closedN};
     }
 
     // Step 6: every entity up to the SEQEND is a vertex (in a smoothed
-    // surface mesh only the control vertices are), each must have numbers,
-    // and the first M x N are kept. They are counted first, on the way to
-    // the SEQEND, so that nothing the size of M x N is made for a mesh that
-    // does not have that many.
+    // surface mesh only the control vertices are, or the fitted ones), each
+    // must have numbers, and the first M x N are kept. They are counted
+    // first, on the way to the SEQEND, so that nothing the size of M x N is
+    // made for a mesh that does not have that many.
     void GatherVertices(const DxfEntity& polyline) {
-        const std::size_t needed = VertexCount();
-        std::size_t count = 0;
+        std::size_t count = 0, fitted = 0;
         for (DxfEntity entity = polyline.NextEntity();; entity = entity.NextEntity()) {
             if (!entity) Fail("mesh without a SEQEND");
             const DxfGroup groups = entity.FirstGroup();
             const std::string_view type = Value(groups, 0);
             if (type == "SEQEND") break;
-            if (IsVertex(groups, type)) ++count;
+            if (take_ == Take::kEvery) {
+                ++count;
+                continue;
+            }
+            const std::int32_t flags = VertexFlags(groups, type);
+            if (flags & 16) ++count;
+            else if (flags & 8) ++fitted;
         }
+        // The fitted surface is drawn only when it is whole: exactly the
+        // grid its densities call for.
+        if (fitted_ && fitted == static_cast<std::size_t>(fitted_->M) * fitted_->N) {
+            shape_ = *fitted_;
+            take_ = Take::kFitted;
+            count = fitted;
+        }
+        const std::size_t needed = VertexCount();
         if (count < needed) Fail("mesh with fewer vertices than M x N");
 
         Prepare(vertices_, needed);
@@ -185,11 +210,23 @@ private:
     }
 
     bool IsVertex(const DxfGroup& groups, std::string_view type) const {
-        if (!controlVerticesOnly_) return true;
-        if (type != "VERTEX") return false;
+        switch (take_) {
+            case Take::kEvery: return true;
+            case Take::kControl: return (VertexFlags(groups, type) & 16) != 0;
+            case Take::kFitted: {
+                const std::int32_t flags = VertexFlags(groups, type);
+                return (flags & 16) == 0 && (flags & 8) != 0;
+            }
+        }
+        return false;
+    }
+
+    // The flags of a VERTEX; other entities have none.
+    static std::int32_t VertexFlags(const DxfGroup& groups, std::string_view type) {
+        if (type != "VERTEX") return 0;
         const std::optional<std::int32_t> flags = FlagValue(Value(groups, 70));
         if (!flags) Fail("mesh vertex with flags beyond 32 bits");
-        return (*flags & 16) != 0;
+        return *flags;
     }
 
     std::size_t VertexCount() const {
@@ -402,7 +439,12 @@ private:
 
     MeshShape shape_;
     bool smooth_ = false;
-    bool controlVerticesOnly_ = false;
+    // Which entities up to the SEQEND are the grid's vertices: all of them,
+    // or in a smoothed surface mesh those flagged 16 (the control frame) or
+    // 8 (the fitted surface, of the shape `fitted_`).
+    enum class Take { kEvery, kControl, kFitted };
+    Take take_ = Take::kEvery;
+    std::optional<MeshShape> fitted_;
     std::vector<Point3D> vertices_;      // the first M x N, row by row
     std::vector<Point3D> faces_;         // cell (i, j) at (i-1)(N-1) + j-1; smooth meshes only
     std::string corners_;                // each vertex's corner text, row by row
@@ -415,7 +457,7 @@ private:
 
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
                        const DxfEntity& Entity, const MeshSpill& Spill, Extent* Drawn,
-                       MeshSmoothing Smoothing) {
+                       MeshSmoothing Smoothing, SmoothedSurface Surface) {
     const std::size_t before = Out.size();
     // Once text has been handed on it cannot be taken back; the caller, who
     // gave the spill, knows that it happened.
@@ -430,7 +472,7 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
         if (!spilled) Out.resize(before);
     };
     try {
-        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing);
+        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface);
         const Extent bounds = Drawn ? mesh.Bounds() : Extent();
         mesh.Append(Out, tracked);
         if (Drawn) Drawn->Add(bounds);

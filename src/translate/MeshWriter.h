@@ -22,6 +22,12 @@ using MeshSpill = std::function<void(std::string&)>;
 // programs, which know no such switch, want it.
 enum class MeshSmoothing { kFromSwitch, kFlatWithoutSwitch };
 
+// Which grid of a smoothed surface mesh (flag 4) is drawn: the control
+// frame (its M x N vertices flagged 16), or the surface a CAD program shows,
+// the fitted vertices (flagged 8) that the mesh's surface densities (73 x 74)
+// count, when it holds exactly that many; else the control frame.
+enum class SmoothedSurface { kControlFrame, kFitted };
+
 // Appends the mesh text of the POLYLINE `Entity` (whose group chain is
 // `Groups` and extended-data chain `ExtendedGroups`, maybe none) to `Out`.
 // Returns nullptr on success; otherwise a short reason why the mesh was
@@ -32,7 +38,8 @@ enum class MeshSmoothing { kFromSwitch, kFlatWithoutSwitch };
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
                        const DxfEntity& Entity, const MeshSpill& Spill = {},
                        Extent* Drawn = nullptr,
-                       MeshSmoothing Smoothing = MeshSmoothing::kFromSwitch);
+                       MeshSmoothing Smoothing = MeshSmoothing::kFromSwitch,
+                       SmoothedSurface Surface = SmoothedSurface::kControlFrame);
 
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,

@@ -21,7 +21,7 @@ import sys
 import ezdxf
 from ezdxf import colors, disassemble
 from ezdxf import path as ezpath
-from ezdxf.math import Vec3
+from ezdxf.math import BSpline, Vec3, linspace
 from ezdxf.render import forms
 
 TOL = 1e-7
@@ -45,6 +45,43 @@ def polygon_mesh(msp):
     for i in range(3):
         for j in range(4):
             pm.set_mesh_vertex((i, j), (j, i, 0.5 * j + 0.25 * i))
+
+
+def smoothed_surface_grids(control, dm, dn):
+    """The fitted vertices of a quadratic B-spline surface over the control
+    grid, dm x dn, row by row: each control row as a curve, then each
+    column of those curves' points."""
+    rows = []
+    for row in control:
+        curve = BSpline(row, order=3)
+        rows.append(list(curve.points(linspace(0, curve.max_t, dn))))
+    columns = []
+    for j in range(dn):
+        curve = BSpline([row[j] for row in rows], order=3)
+        columns.append(list(curve.points(linspace(0, curve.max_t, dm))))
+    return [columns[j][i] for i in range(dm) for j in range(dn)]
+
+
+def polygon_mesh_smoothed(msp):
+    # Smoothed surfaces (flag 4): control vertices flagged 16, fitted ones
+    # 8, the first control vertex before the fitted ones as some writers
+    # put it. The first mesh has all 5 x 4 fitted vertices its densities
+    # call for; the second lacks one, so its control frame is what is left.
+    # A plane (the fitted surface of a flat frame is flat), so that either
+    # diagonal of a cell makes the same area; unevenly spaced, so that the
+    # fitted vertices lie elsewhere than the control ones.
+    control = [[(x, y, 0.5 * x + 0.25 * y) for y in (0, 3, 11)] for x in (0, 10, 14, 30)]
+    for dropped in (False, True):
+        pm = msp.add_polymesh((4, 3), dxfattribs={'flags': 16 | 4, 'm_smooth_density': 5,
+                                                  'n_smooth_density': 4, 'smooth_type': 5})
+        pm.vertices.clear()
+        fitted = smoothed_surface_grids(control, 5, 4)
+        if dropped:
+            fitted = fitted[:-1]
+        points = [(p, 64 | 16) for row in control for p in row]
+        points = points[:1] + [(p, 64 | 8) for p in fitted] + points[1:]
+        for location, flags in points:
+            pm.append_vertex(location, dxfattribs={'flags': flags})
 
 
 def mesh_box(msp):
@@ -104,6 +141,7 @@ def colours(msp):
 CASES = {
     'polyface_cube': polyface_cube,
     'polygon_mesh': polygon_mesh,
+    'polygon_mesh_smoothed': polygon_mesh_smoothed,
     'mesh_box': mesh_box,
     'solid_thick': solid_thick,
     'trace_thick': trace_thick,
@@ -251,6 +289,26 @@ def check_mesh_entity(entity, surface):
     meshes = list(disassemble.to_meshes(disassemble.to_primitives([entity])))
     faces = [f for m in meshes for f in m.faces_as_vertices()]
     return check_faces(surface, faces)
+
+
+def check_smoothed_mesh(entity, surface):
+    """A smoothed surface mesh (flag 4) as CAD shows it: the grid of its
+    fitted vertices (flag 8) when there are as many as its densities (73 x
+    74) call for, else its control frame (flag 16). ezdxf itself takes the
+    first M x N records whatever their flags, so the grid is handed to it as
+    a plain mesh of its own, whose faces ezdxf then makes."""
+    if surface.kind not in ('mesh2', 'mesh'):
+        return 'no mesh written'
+    fitted = [v.dxf.location for v in entity.vertices if v.dxf.flags & 24 == 8]
+    control = [v.dxf.location for v in entity.vertices if v.dxf.flags & 16]
+    m, n = entity.dxf.m_smooth_density, entity.dxf.n_smooth_density
+    grid = fitted if len(fitted) == m * n else control
+    if grid is control:
+        m, n = entity.dxf.m_count, entity.dxf.n_count
+    plain = ezdxf.new('R2010').modelspace().add_polymesh((m, n))
+    for k, location in enumerate(grid):
+        plain.set_mesh_vertex((k // n, k % n), location)
+    return check_mesh_entity(plain, surface)
 
 
 def thickness_vector(entity):
@@ -413,6 +471,8 @@ def check(folder):
                 try:
                     if name == 'colours':
                         why = check_colour(doc, entity, text, in_block)
+                    elif kind == 'POLYLINE' and entity.is_polygon_mesh and entity.dxf.flags & 4:
+                        why = check_smoothed_mesh(entity, Surface(text))
                     elif kind == 'MESH' or (kind == 'POLYLINE' and (entity.is_poly_face_mesh or entity.is_polygon_mesh)):
                         why = check_mesh_entity(entity, Surface(text))
                     elif kind in ('SOLID', 'TRACE'):

@@ -16,8 +16,9 @@
 namespace vantorel {
 namespace {
 
-const char* const kCases[] = {"polyface_cube",    "polygon_mesh",     "mesh_box",     "solid_thick",
-                              "trace_thick",      "solid_flat",       "circle_thick", "arc_thick",
+const char* const kCases[] = {"polyface_cube",    "polygon_mesh",     "polygon_mesh_smoothed",
+                              "mesh_box",         "solid_thick",      "trace_thick",
+                              "solid_flat",       "circle_thick",     "arc_thick",
                               "lwpolyline_thick", "polyline2d_thick", "colours"};
 
 std::string Tool() {
