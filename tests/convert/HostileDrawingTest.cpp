@@ -293,7 +293,9 @@ TEST(HostileDrawing, OptionBranchesWriteNoneOfIt) {
         SCOPED_TRACE(name);
         const std::string text = folder.Read(name);
         EXPECT_EQ(text.find("pwned"), std::string::npos);
-        if (name != "ReadPathMacro.inc") EXPECT_EQ(text.find("#fopen"), std::string::npos);
+        if (name != "ReadPathMacro.inc") {
+            EXPECT_EQ(text.find("#fopen"), std::string::npos);
+        }
     }
 
     if (!test::HavePovRay()) GTEST_SKIP() << "no " << test::kPovRay;
