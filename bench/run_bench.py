@@ -29,6 +29,7 @@ usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
 import re
 
 import argparse
+import multiprocessing
 import os
 import shutil
 import tempfile
@@ -158,6 +159,25 @@ def pov_times(folder, scene):
     return float(times[0].group(1)), float(times[1].group(1)) if times[1] else 0.0
 
 
+def write_parse_forms(folder):
+    """The mesh2 of polyface.inc in `folder` once more with "hierarchy off"
+    (flat.inc), and its triangles as a mesh of triangle entries
+    (entries.inc) and as triangle objects (objects.inc)."""
+    text = open(os.path.join(folder, "polyface.inc"), encoding="latin-1").read()
+    vectors = text[text.index("vertex_vectors"):text.index("face_indices")]
+    points = re.findall(r"<[^>]*>", vectors)
+    indices = re.findall(r"<(\d+),(\d+),(\d+)>", text[text.index("face_indices"):])
+    with open(os.path.join(folder, "flat.inc"), "w", encoding="latin-1") as out:
+        out.write(text.replace("texture {", "hierarchy off texture {", 1))
+    triangles = [f"triangle {{ {points[int(a)]}, {points[int(b)]}, {points[int(c)]} }}\n"
+                 for a, b, c in indices]
+    for name, opening in (("entries", "mesh {"), ("objects", "union {")):
+        with open(os.path.join(folder, name + ".inc"), "w") as out:
+            out.write(f"#declare {name} = {opening}\n")
+            out.writelines(triangles)
+            out.write("}\n")
+
+
 def bench_polyface(args):
     print("\npolyface meshes into mesh2 (all 3D geometry), translation alone", flush=True)
     tool = os.path.join(ROOT, args.build, "vantorel_polyfacebench")
@@ -181,20 +201,15 @@ def bench_polyface(args):
         subprocess.run([os.path.join(ROOT, args.build, "vantorel"), "convert", drawing,
                         os.path.join(folder, "polyface.pov"), "--all-geometry", "--no-pov"],
                        check=True, stdout=subprocess.DEVNULL)
-        text = open(os.path.join(folder, "polyface.inc"), encoding="latin-1").read()
-        vectors = text[text.index("vertex_vectors"):text.index("face_indices")]
-        points = re.findall(r"<[^>]*>", vectors)
-        indices = re.findall(r"<(\d+),(\d+),(\d+)>", text[text.index("face_indices"):])
-        with open(os.path.join(folder, "flat.inc"), "w", encoding="latin-1") as out:
-            out.write(text.replace("texture {", "hierarchy off texture {", 1))
-        triangles = [f"triangle {{ {points[int(a)]}, {points[int(b)]}, {points[int(c)]} }}\n"
-                     for a, b, c in indices]
-        for name, opening in (("entries", "mesh {"), ("objects", "union {")):
-            with open(os.path.join(folder, name + ".inc"), "w") as out:
-                out.write(f"#declare {name} = {opening}\n")
-                out.writelines(triangles)
-                out.write("}\n")
-        del triangles, points, indices, text
+        # In a process of its own: the texts are large, and memory this
+        # process once held would count in the peak of every later child
+        # (a child's peak starts from its parent's at the fork).
+        maker = multiprocessing.get_context("spawn").Process(target=write_parse_forms,
+                                                            args=(folder,))
+        maker.start()
+        maker.join()
+        if maker.exitcode != 0:
+            sys.exit("the triangle forms for POV-Ray could not be written")
         forms = {"mesh2": ("polyface.inc", "polyface"),
                  "mesh2, hierarchy off": ("flat.inc", "polyface"),
                  "mesh of triangles": ("entries.inc", "entries"),
