@@ -29,24 +29,18 @@ const char* AcisReason(std::string_view type) {
 // frozen, or it is marked invisible. Inside a block an entity on layer 0 is drawn on the layer of
 // the insert that places it, so layer 0 hides nothing there.
 const char* Hidden(TranslateContext& context, const DxfGroup& groups, const char*& failure) {
-    const std::string_view space = Value(groups, 67);
-    if (!space.empty()) {
-        const std::optional<std::int16_t> flag = IntegerValue16(space);
-        if (!flag) {
-            failure = "entity whose space is not a number";
-            return nullptr;
-        }
-        if (*flag == 1) return kPaperSpace;
-    }
-    const std::string_view invisible = Value(groups, 60);
-    if (!invisible.empty()) {
-        const std::optional<std::int16_t> flag = IntegerValue16(invisible);
-        if (!flag) {
-            failure = "entity whose visibility is not a number";
-            return nullptr;
-        }
-        if (*flag == 1) return kInvisible;
-    }
+    // A flag of 1 sets the state; a missing flag is 0.
+    const auto set = [&](std::int16_t code, const char* notNumber) {
+        const std::string_view text = Value(groups, code);
+        if (text.empty()) return false;
+        const std::optional<std::int16_t> flag = IntegerValue16(text);
+        if (!flag) failure = notNumber;
+        return flag == 1;
+    };
+    if (set(67, "entity whose space is not a number")) return kPaperSpace;
+    if (failure) return nullptr;
+    if (set(60, "entity whose visibility is not a number")) return kInvisible;
+    if (failure) return nullptr;
     if (!context.Layers) return nullptr;
     std::string_view layer = Value(groups, 8);
     if (layer.empty()) layer = "0";

@@ -6,23 +6,6 @@ namespace vantorel {
 
 std::vector<Vec3> Extent::Corners() const {
     if (Empty()) return {};
-    // Each range is two planes, n . x <= c, with n outward.
-    struct Plane {
-        Vec3 n;
-        double c;
-    };
-    std::array<Plane, 6 + 2 * kExtentDiagonals> planes;
-    std::size_t count = 0;
-    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const double lows[3] = {min.x, min.y, min.z}, highs[3] = {max.x, max.y, max.z};
-    for (int a = 0; a < 3; ++a) {
-        planes[count++] = {axes[a], highs[a]};
-        planes[count++] = {-1 * axes[a], -lows[a]};
-    }
-    for (int k = 0; k < kExtentDiagonals; ++k) {
-        planes[count++] = {kExtentDiagonal[k], high[k]};
-        planes[count++] = {-1 * kExtentDiagonal[k], -low[k]};
-    }
     // Rounding may leave a true corner a hair outside a plane through it.
     const double scale = std::max({std::abs(min.x), std::abs(min.y), std::abs(min.z),
                                    std::abs(max.x), std::abs(max.y), std::abs(max.z), 1.0});
@@ -40,17 +23,30 @@ std::vector<Vec3> Extent::Corners() const {
         };
         box = high[k] >= reach(true) - slack && low[k] <= reach(false) + slack;
     }
-    std::vector<Vec3> corners;
-    if (box) {
-        for (int corner = 0; corner < 8; ++corner)
-            corners.push_back({corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y,
-                               corner & 4 ? max.z : min.z});
-        return corners;
+    if (box) return BoxCorners(min, max);
+
+    // Each range is two planes, n . x <= c, with n outward.
+    struct Plane {
+        Vec3 n;
+        double c;
+    };
+    std::array<Plane, 6 + 2 * kExtentDiagonals> planes;
+    std::size_t count = 0;
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double lows[3] = {min.x, min.y, min.z}, highs[3] = {max.x, max.y, max.z};
+    for (int a = 0; a < 3; ++a) {
+        planes[count++] = {axes[a], highs[a]};
+        planes[count++] = {-1 * axes[a], -lows[a]};
+    }
+    for (int k = 0; k < kExtentDiagonals; ++k) {
+        planes[count++] = {kExtentDiagonal[k], high[k]};
+        planes[count++] = {-1 * kExtentDiagonal[k], -low[k]};
     }
 
     // A corner is where three planes meet and no other plane cuts it off.
     // The normals have small whole components, so three of them are either
     // dependent (a determinant of 0) or far from it.
+    std::vector<Vec3> corners;
     for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t j = i + 1; j < count; ++j) {
             const Vec3 ij = Cross(planes[i].n, planes[j].n);
@@ -76,13 +72,8 @@ std::vector<Vec3> Extent::Corners() const {
             }
         }
     }
-    if (corners.empty()) {
-        // Only when rounding failed every corner: the box is safe.
-        for (int corner = 0; corner < 8; ++corner)
-            corners.push_back({corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y,
-                               corner & 4 ? max.z : min.z});
-    }
-    return corners;
+    // None only when rounding failed every corner: the box is safe.
+    return corners.empty() ? BoxCorners(min, max) : corners;
 }
 
 }  // namespace vantorel

@@ -58,6 +58,16 @@ inline Placement ObjectCoordinates(Vec3 Extrusion) {
     return {x, (1 / Length(y)) * y, n, {}};
 }
 
+// The eight corners of the box from `min` to `max`.
+inline std::vector<Vec3> BoxCorners(Vec3 min, Vec3 max) {
+    std::vector<Vec3> corners;
+    corners.reserve(8);
+    for (int corner = 0; corner < 8; ++corner)
+        corners.push_back(
+            {corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y, corner & 4 ? max.z : min.z});
+    return corners;
+}
+
 // The directions an extent keeps a range along besides the three axes: the
 // six diagonals of a cube's faces and the four of its body. A drawing of a
 // few parts spread far apart leaves the corners of its box empty; the ranges

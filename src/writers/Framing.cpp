@@ -118,10 +118,7 @@ FramedView FrameBox(const Extent& Box, const ViewField& Field) {
         const double pad = std::max(1e-3 * largest, 0.5);
         low = low - Vec3{pad, pad, pad};
         high = high + Vec3{pad, pad, pad};
-        corners.clear();
-        for (int corner = 0; corner < 8; ++corner)
-            corners.push_back({corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
-                               corner & 4 ? high.z : low.z});
+        corners = BoxCorners(low, high);
     }
     const double radius = 0.5 * Length(high - low);
 
