@@ -11,6 +11,7 @@
 // table of their own, so the pairs of one list lie end to end and an entity
 // ends where the next one begins: an entity costs eight bytes.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -18,6 +19,10 @@
 
 #include "reader/DrawingFile.h"
 #include "reader/ReservedArray.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vantorel::detail {
 
@@ -95,10 +100,30 @@ struct DrawingStore {
     std::string_view TextAt(std::uint32_t offset) const {
         if (offset == kNoText) return {};
         const char* begin = text + offset;
-        const void* stop = std::memchr(begin, terminator, textSize - offset);
-        const char* end = stop ? static_cast<const char*>(stop) : text + textSize;
+        const char* end = ShortValueEnd(begin, textSize - offset);
+        if (end == nullptr) {
+            const void* stop = std::memchr(begin, terminator, textSize - offset);
+            end = stop ? static_cast<const char*>(stop) : text + textSize;
+        }
         while (end > begin && IsBlank(end[-1])) --end;
         return {begin, static_cast<std::size_t>(end - begin)};
+    }
+
+    // Most values are numbers and names of a few bytes: their terminator is
+    // found in one 16-byte compare, which costs less than a call. Null when
+    // it is not within the first 16 bytes or fewer than 16 are left.
+    const char* ShortValueEnd(const char* begin, std::size_t left) const {
+#if defined(__SSE2__)
+        if (left < 16) return nullptr;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(terminator))));
+        return mask != 0 ? begin + std::countr_zero(mask) : nullptr;
+#else
+        (void)begin;
+        (void)left;
+        return nullptr;
+#endif
     }
 
     void Clear() {

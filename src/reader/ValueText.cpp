@@ -279,6 +279,11 @@ std::optional<double> Round(std::string_view text) {
 
 template <class Int>
 std::optional<Int> RoundedInteger(std::string_view text) {
+    if (std::int32_t plain = 0; PlainWholeValue(text, plain)) {
+        if (plain < std::numeric_limits<Int>::min() || plain > std::numeric_limits<Int>::max())
+            return std::nullopt;
+        return static_cast<Int>(plain);
+    }
     std::optional<double> value = Round(text);
     if (!value || *value < std::numeric_limits<Int>::min() ||
         *value > std::numeric_limits<Int>::max())
@@ -360,17 +365,65 @@ double LeadingNumberValue(std::string_view text) {
     return negative ? -value : value;
 }
 
+// Eight digit characters, the first in the lowest byte, as a number; false
+// when a byte is no digit.
+static bool EightDigitsValue(std::uint64_t bytes, std::uint64_t& value) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    // A digit's high half is 3, and adding 6 to its low half does not carry.
+    if (((bytes & 0xF0 * kOnes) | (((bytes + 0x06 * kOnes) & 0xF0 * kOnes) >> 4)) != 0x33 * kOnes)
+        return false;
+    std::uint64_t v = bytes - 0x30 * kOnes;
+    v = v * 10 + (v >> 8);  // pairs of digits in every other byte
+    value = ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
+             ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
+            32;
+    return true;
+}
+
+// The `count` digits at `p` (1 to 16 of them, all inside the text) as a
+// number; false when a byte is no digit. Runs of four and more are read a
+// word at a time, the bytes of a short run put after '0's.
+static bool DigitRunValue(const char* p, std::size_t count, std::uint64_t& value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        auto word = [p](std::size_t from, std::size_t n) {  // 4 <= n <= 8
+            std::uint32_t first, last;
+            std::memcpy(&first, p + from, 4);
+            std::memcpy(&last, p + from + n - 4, 4);
+            const std::uint64_t bytes = first | std::uint64_t{last} << (8 * (n - 4));
+            return n == 8 ? bytes : bytes << (8 * (8 - n)) | 0x3030303030303030u >> (8 * n);
+        };
+        if (count >= 4 && count <= 8) return EightDigitsValue(word(0, count), value);
+        if (count > 8) {
+            std::uint64_t high, low;
+            if (!EightDigitsValue(word(0, 8), high) || !DigitRunValue(p + 8, count - 8, low))
+                return false;
+            value = high * kPowers[count - 8] + low;
+            return true;
+        }
+    }
+    std::uint64_t read = 0;
+    unsigned notDigit = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const unsigned digit = static_cast<unsigned char>(p[k]) - unsigned{'0'};
+        notDigit |= digit > 9 ? 1u : 0u;
+        read = read * 10 + digit;
+    }
+    value = read;
+    return notDigit == 0;
+}
+
 // The value of a number text by Clinger's fast path, the case of nearly
 // every number a drawing holds; nothing when the path does not apply.
 // `wellFormed` says whether the text has the form of a number text at all.
-static std::optional<double> QuickNumberValue(std::string_view text, bool& wellFormed) {
+[[gnu::always_inline]] static inline std::optional<double> QuickNumberValue(std::string_view text,
+                                                                            bool& wellFormed) {
     // Every number of every entity passes here, so the form is checked in
     // one pass that also gathers the digits. Digits that make a whole number of
     // at most 2^53, scaled by a power of ten up to 22, are exact as doubles
     // on both sides of one multiplication or division, which therefore
     // rounds correctly (Clinger's fast path); other numbers go to
     // std::from_chars.
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+    static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = text.data();
@@ -385,7 +438,16 @@ static std::optional<double> QuickNumberValue(std::string_view text, bool& wellF
     std::ptrdiff_t count = p - whole, exponent = 0;
     if (p != end && *p == '.') {
         const char* const fraction = ++p;
-        while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        // Most numbers end in their fraction: its digits are read at once.
+        const auto rest = static_cast<std::size_t>(end - p);
+        std::uint64_t run;
+        if (rest >= 1 && rest <= 16 && DigitRunValue(p, rest, run)) {
+            digits = digits * kPowers[rest] + run;
+            p = end;
+        } else {
+            while (p != end && IsDigit(*p))
+                digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        }
         exponent = fraction - p;
         count -= exponent;
     }
@@ -405,7 +467,7 @@ static std::optional<double> QuickNumberValue(std::string_view text, bool& wellF
     wellFormed = true;
     if (count <= 19 && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         const double value = static_cast<double>(digits);
-        const double scaled = exponent < 0 ? value / kPowers[-exponent] : value * kPowers[exponent];
+        const double scaled = exponent < 0 ? value / kScales[-exponent] : value * kScales[exponent];
         return negative ? -scaled : scaled;
     }
     return std::nullopt;
@@ -434,6 +496,24 @@ std::optional<double> NumberTextValue(std::string_view text) {
     if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
     if (!wellFormed) return std::nullopt;
     return StrictNumberValue(text);
+}
+
+bool PlainWholeValue(std::string_view text, std::int32_t& value) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    const char* const digits = text.data() + sign;
+    const std::size_t count = text.size() - sign;
+    if (count == 0 || count > 9) return false;
+    std::uint32_t read = 0;
+    // No test for overflow, and one test at the end for a byte that is no digit.
+    unsigned notDigit = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const unsigned digit = static_cast<unsigned char>(digits[k]) - unsigned{'0'};
+        notDigit |= digit > 9 ? 1u : 0u;
+        read = read * 10 + digit;
+    }
+    if (notDigit != 0) return false;
+    value = sign ? -static_cast<std::int32_t>(read) : static_cast<std::int32_t>(read);
+    return true;
 }
 
 std::optional<std::int16_t> IntegerValue16(std::string_view text) {

@@ -53,6 +53,11 @@ inline bool IsNumberText(std::string_view text) { return NumberTextValue(text).h
 std::optional<std::int16_t> IntegerValue16(std::string_view text);
 std::optional<std::int32_t> IntegerValue32(std::string_view text);
 
+// The quick case of the two above, the form nearly every whole number in a
+// drawing has: an optional minus and one to nine digits, nothing else. False,
+// with `value` untouched, for any other text (which may still be a number).
+bool PlainWholeValue(std::string_view text, std::int32_t& value);
+
 // A number (true unless 0), or the words True and False in any letter case.
 std::optional<bool> BooleanValue(std::string_view text);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "reader/ValueText.h"
 #include "translate/Branches.h"
@@ -11,30 +10,26 @@
 namespace vantorel {
 namespace {
 
-// The text is made in a buffer of this size and goes on to `out` (and,
-// through the spill, to the file) a buffer at a time.
+// The text is made in place at the end of `out`, which grows by this much
+// at a time; the text goes on to the file through the spill as it grows.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 
 class ChunkedText {
 public:
-    ChunkedText(std::string& out, TranslateContext& context) : out_(out), context_(context) {}
+    ChunkedText(std::string& out, TranslateContext& context)
+        : out_(out), context_(context), used_(out.size()) {
+        out_.resize(used_ + kChunk);
+    }
     // The last piece stays in `out`, for the caller to finish the entity.
-    ~ChunkedText() { out_.append(buffer_, used_); }
+    ~ChunkedText() { out_.resize(used_); }
 
     // Where the next item, of at most `room` bytes, goes; Done(end) after it.
     char* Room(std::size_t room) {
-        if (used_ + room > kChunk) Flush();
-        return buffer_ + used_;
+        if (used_ + room > out_.size()) Grow(room);
+        return out_.data() + used_;
     }
-    void Done(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
-    void Put(std::string_view text) {
-        if (text.size() > kChunk) {
-            Flush();
-            out_.append(text);
-            return;
-        }
-        Done(Copy(Room(text.size()), text));
-    }
+    void Done(char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
+    void Put(std::string_view text) { Done(Copy(Room(text.size()), text)); }
 
     static char* Copy(char* at, std::string_view text) {
         std::memcpy(at, text.data(), text.size());
@@ -47,16 +42,18 @@ public:
     }
 
 private:
-    void Flush() {
-        out_.append(buffer_, used_);
-        used_ = 0;
+    // The text so far goes to the spill, which may empty it; then there is
+    // room again after what is left.
+    void Grow(std::size_t room) {
+        out_.resize(used_);
         detail::SpillText(context_, out_);
+        used_ = out_.size();
+        out_.resize(used_ + std::max(room, kChunk));
     }
 
     std::string& out_;
     TranslateContext& context_;
-    char buffer_[kChunk];
-    std::size_t used_ = 0;
+    std::size_t used_;
 };
 
 // The text of every vertex index, made once: a face list names each vertex
@@ -155,18 +152,18 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         Mesh.triangles.end());
     if (Mesh.triangles.empty()) return false;
 
-    auto text = std::make_unique<ChunkedText>(Out, Context);
+    ChunkedText text(Out, Context);
     std::string head(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
     const std::string inner(head.size() + 1, ' ');
     head += "mesh2 {";
     head += kLineBreak;
     head += inner;
     head += "vertex_vectors { ";
-    text->Put(head);
-    char* at = text->Room(kIndexTextRoom);
-    text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
+    text.Put(head);
+    char* at = text.Room(kIndexTextRoom);
+    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
     for (const Vec3& p : Mesh.vertices) {
-        at = text->Room(3 * kNumberTextRoom + 6);
+        at = text.Room(3 * kNumberTextRoom + 6);
         at = ChunkedText::Copy(at, ",\n<");
         at = WriteNumberText(at, p.x);
         *at++ = ',';
@@ -174,15 +171,15 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         *at++ = ',';
         at = WriteNumberText(at, p.y);
         *at++ = '>';
-        text->Done(at);
+        text.Done(at);
         Context.AddToExtent(p);
     }
-    text->Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
-    at = text->Room(kIndexTextRoom);
-    text->Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
+    text.Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
+    at = text.Room(kIndexTextRoom);
+    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
     const IndexTexts indices(Mesh.vertices.size());
     for (const TriangleMesh::Triangle& t : Mesh.triangles) {
-        at = text->Room(3 * IndexTexts::kRoom + 6);
+        at = text.Room(3 * IndexTexts::kRoom + 6);
         at = ChunkedText::Copy(at, ",\n<");
         at = indices.Write(at, t[0]);
         *at++ = ',';
@@ -190,9 +187,9 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         *at++ = ',';
         at = indices.Write(at, t[2]);
         *at++ = '>';
-        text->Done(at);
+        text.Done(at);
     }
-    text->Put("\n" + inner + "}" + kLineBreak);
+    text.Put("\n" + inner + "}" + kLineBreak);
     return true;
 }
 

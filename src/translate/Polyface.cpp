@@ -25,22 +25,11 @@ namespace {
 constexpr const char* kNotNumbers = "polyface mesh whose values are not numbers";
 constexpr const char* kNoSeqend = "polyface mesh whose vertices do not end in a SEQEND";
 
-// A whole number as IntegerValue32 reads it, false when there is none;
-// plain digits, the texts exporters write, are read here directly. (No
-// std::optional: its flag stored beside the number costs a stall on every
-// read of a million.)
+// A whole number as IntegerValue32 reads it, false when there is none.
+// (No std::optional: its flag stored beside the number costs a stall on
+// every read of a million.)
 bool WholeNumber(std::string_view text, std::int32_t& value) {
-    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() > sign && text.size() - sign <= 9) {
-        std::int32_t read = 0;
-        std::size_t k = sign;
-        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
-            read = read * 10 + (text[k] - '0');
-        if (k == text.size()) {
-            value = sign ? -read : read;
-            return true;
-        }
-    }
+    if (PlainWholeValue(text, value)) return true;
     const std::optional<std::int32_t> read = IntegerValue32(text);
     value = read.value_or(0);
     return read.has_value();

@@ -145,5 +145,18 @@ TEST(StrictNumber, QuickPathReadsAsTheLongWay) {
     }
 }
 
+// Fractions are read up to sixteen digits at a time: a byte that is no digit
+// anywhere in one, whatever its value, must give the reading of the long way.
+TEST(StrictNumber, AnyOtherByteInAFractionIsSeen) {
+    for (int length = 1; length <= 16; ++length)
+        for (int at = 0; at < length; ++at)
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text = "-12.";
+                for (int d = 0; d < length; ++d) text += static_cast<char>('1' + (d * 7) % 9);
+                text[4 + static_cast<std::size_t>(at)] = static_cast<char>(byte);
+                ExpectSameReading(text);
+            }
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <locale>
 
@@ -101,6 +101,18 @@ const IntegerCase kIntegers[] = {
     {"2147483647.4", std::nullopt, 2147483647},
     {"12abc", std::nullopt, std::nullopt},
     {"", std::nullopt, std::nullopt},
+    // Plain digits take a quick way, which must agree with the long one.
+    {"-0", 0, 0},
+    {"0012", 12, 12},
+    {"999999999", std::nullopt, 999999999},
+    {"-123456789", std::nullopt, -123456789},
+    {"1234567890", std::nullopt, 1234567890},
+    {"40000", std::nullopt, 40000},
+    {" 42 ", 42, 42},
+    {"1:2", std::nullopt, std::nullopt},
+    {"1/2", std::nullopt, std::nullopt},
+    {"-", std::nullopt, std::nullopt},
+    {"--5", std::nullopt, std::nullopt},
 };
 
 void ExpectConversions() {
