@@ -367,7 +367,8 @@ double LeadingNumberValue(std::string_view text) {
 
 // Eight digit characters, the first in the lowest byte, as a number; false
 // when a byte is no digit.
-static bool EightDigitsValue(std::uint64_t bytes, std::uint64_t& value) {
+[[gnu::always_inline]] static inline bool EightDigitsValue(std::uint64_t bytes,
+                                                           std::uint64_t& value) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     // A digit's high half is 3, and adding 6 to its low half does not carry.
     if (((bytes & 0xF0 * kOnes) | (((bytes + 0x06 * kOnes) & 0xF0 * kOnes) >> 4)) != 0x33 * kOnes)
@@ -383,21 +384,27 @@ static bool EightDigitsValue(std::uint64_t bytes, std::uint64_t& value) {
 // The `count` digits at `p` (1 to 16 of them, all inside the text) as a
 // number; false when a byte is no digit. Runs of four and more are read a
 // word at a time, the bytes of a short run put after '0's.
-static bool DigitRunValue(const char* p, std::size_t count, std::uint64_t& value) {
+[[gnu::always_inline]] static inline bool DigitRunValue(const char* p, std::size_t count,
+                                                        std::uint64_t& value) {
+    std::uint64_t high = 0, scale = 1;
     if constexpr (std::endian::native == std::endian::little) {
-        auto word = [p](std::size_t from, std::size_t n) {  // 4 <= n <= 8
+        auto word = [](const char* at, std::size_t n) {  // 4 <= n <= 8
             std::uint32_t first, last;
-            std::memcpy(&first, p + from, 4);
-            std::memcpy(&last, p + from + n - 4, 4);
+            std::memcpy(&first, at, 4);
+            std::memcpy(&last, at + n - 4, 4);
             const std::uint64_t bytes = first | std::uint64_t{last} << (8 * (n - 4));
             return n == 8 ? bytes : bytes << (8 * (8 - n)) | 0x3030303030303030u >> (8 * n);
         };
-        if (count >= 4 && count <= 8) return EightDigitsValue(word(0, count), value);
         if (count > 8) {
-            std::uint64_t high, low;
-            if (!EightDigitsValue(word(0, 8), high) || !DigitRunValue(p + 8, count - 8, low))
-                return false;
-            value = high * kPowers[count - 8] + low;
+            if (!EightDigitsValue(word(p, 8), high)) return false;
+            p += 8;
+            count -= 8;
+            scale = kPowers[count];
+        }
+        if (count >= 4) {
+            std::uint64_t low;
+            if (!EightDigitsValue(word(p, count), low)) return false;
+            value = high * scale + low;
             return true;
         }
     }
@@ -408,8 +415,31 @@ static bool DigitRunValue(const char* p, std::size_t count, std::uint64_t& value
         notDigit |= digit > 9 ? 1u : 0u;
         read = read * 10 + digit;
     }
-    value = read;
+    value = high * scale + read;
     return notDigit == 0;
+}
+
+// Where at least eight bytes are left: the digits that begin them (up to
+// seven) as a number, and how many there are; 8 when all eight are digits,
+// and nothing read then.
+[[gnu::always_inline]] static inline std::size_t LeadingDigits(const char* p,
+                                                               std::uint64_t& value) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    // Digits become 0 to 9; a byte is none when it is then 10 or more, seen
+    // in its high bit after adding 0x76 to its low seven bits (no carry
+    // between bytes) or in its own high bit.
+    const std::uint64_t x = bytes ^ 0x30 * kOnes;
+    const std::uint64_t other = (((x & 0x7F * kOnes) + 0x76 * kOnes) | x) & 0x80 * kOnes;
+    const auto count = static_cast<std::size_t>(std::countr_zero(other) / 8);
+    if (count == 0 || count == 8) {
+        value = 0;
+        return count;
+    }
+    EightDigitsValue(bytes << (8 * (8 - count)) | 0x3030303030303030u >> (8 * count), value);
+    return count;
 }
 
 // The value of a number text by Clinger's fast path, the case of nearly
@@ -434,6 +464,10 @@ static bool DigitRunValue(const char* p, std::size_t count, std::uint64_t& value
     p += (*p == '-') | (*p == '+');
     std::uint64_t digits = 0;  // wraps past 19 digits, when it is not used
     const char* const whole = p;
+    if (end - p >= 8) {
+        const std::size_t count = LeadingDigits(p, digits);
+        if (count < 8) p += count;
+    }
     while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
     std::ptrdiff_t count = p - whole, exponent = 0;
     if (p != end && *p == '.') {

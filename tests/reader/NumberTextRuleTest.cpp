@@ -145,17 +145,25 @@ TEST(StrictNumber, QuickPathReadsAsTheLongWay) {
     }
 }
 
-// Fractions are read up to sixteen digits at a time: a byte that is no digit
-// anywhere in one, whatever its value, must give the reading of the long way.
-TEST(StrictNumber, AnyOtherByteInAFractionIsSeen) {
-    for (int length = 1; length <= 16; ++length)
-        for (int at = 0; at < length; ++at)
-            for (int byte = 0; byte < 256; ++byte) {
-                std::string text = "-12.";
-                for (int d = 0; d < length; ++d) text += static_cast<char>('1' + (d * 7) % 9);
-                text[4 + static_cast<std::size_t>(at)] = static_cast<char>(byte);
-                ExpectSameReading(text);
-            }
+// Whole parts are read eight bytes at a time and fractions up to sixteen
+// digits at a time: a byte that is no digit anywhere in either, whatever its
+// value, must give the reading of the long way.
+TEST(StrictNumber, AnyOtherByteInTheDigitsIsSeen) {
+    for (const int whole : {1, 3, 7, 8, 9})
+        for (int fraction = 1; fraction <= 16; ++fraction) {
+            std::string digits(static_cast<std::size_t>(whole), '0');
+            for (int d = 0; d < whole; ++d) digits[static_cast<std::size_t>(d)] += (d * 7 + 1) % 10;
+            digits += '.';
+            for (int d = 0; d < fraction; ++d) digits += static_cast<char>('1' + (d * 5) % 9);
+            for (std::size_t at = 0; at < digits.size(); ++at)
+                for (int byte = 0; byte < 256; ++byte) {
+                    // (The long way would take a second sign for a number.)
+                    if (at == 0 && (byte == '-' || byte == '+')) continue;
+                    std::string text = "-" + digits;
+                    text[1 + at] = static_cast<char>(byte);
+                    ExpectSameReading(text);
+                }
+        }
 }
 
 }  // namespace
