@@ -7,30 +7,42 @@ namespace vantorel::detail {
 namespace {
 
 // "<x, z, y>" of corner k.
-inline void AppendCorner(std::string& out, const FaceCorners& corners, int k) {
-    out += '<';
-    AppendXzy(out, corners.text[k][0], corners.text[k][2], corners.text[k][1]);
-    out += '>';
+void PutCorner(TextCursor& text, const FaceCorners& corners, int k) {
+    text << '<' << corners.text[k][0] << ", " << corners.text[k][1] << ", " << corners.text[k][2]
+         << '>';
+}
+
+// The room a face's text can take: its corner texts each written at most
+// twice, the blanks of three lines and the words and separators.
+std::size_t FaceRoom(int indent, const FaceCorners& corners) {
+    std::size_t texts = 0;
+    for (const auto& corner : corners.text)
+        for (const std::string_view text : corner) texts += text.size();
+    return 2 * texts + 3 * static_cast<std::size_t>(indent > 0 ? indent : 0) + 128;
 }
 
 bool Equal(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
 
+void AppendPolygonFace(std::string& out, int indent, const FaceCorners& corners) {
+    TextCursor text(out, FaceRoom(indent, corners));
+    text.Blanks(indent);
+    text << "polygon {" << kLineBreak;
+    text.Blanks(indent + 1);
+    text << "4 ";
+    for (int k = 0; k < 4; ++k) {
+        if (k) text << ", ";
+        PutCorner(text, corners, k);
+    }
+    text << kLineBreak;
+}
+
 const char* AppendFace(std::string& out, int indent, const FaceCorners& corners,
                        const char* noArea) {
     if (!PovRayDrawsPolygon(corners.point, 4))
         return AppendFaceTriangles(out, indent, corners, noArea);
-    Blanks(out, indent);
-    out += "polygon {";
-    out += kLineBreak;
-    Blanks(out, indent + 1);
-    out += "4 ";
-    for (int k = 0; k < 4; ++k) {
-        if (k) out += ", ";
-        AppendCorner(out, corners, k);
-    }
-    out += kLineBreak;
+    AppendPolygonFace(out, indent, corners);
     return nullptr;
 }
 
@@ -58,19 +70,18 @@ const char* AppendFaceTriangles(std::string& out, int indent, const FaceCorners&
         keep(distinct[0], distinct[1], distinct[2]);
     }
     if (kept == 0) return noArea;
-
-    Blanks(out, indent);
-    out += kept == 1 ? "triangle {" : "mesh {";
-    out += kLineBreak;
+    TextCursor text(out, FaceRoom(indent, corners));
+    text.Blanks(indent);
+    text << (kept == 1 ? "triangle {" : "mesh {") << kLineBreak;
     for (int t = 0; t < kept; ++t) {
-        Blanks(out, indent + 1);
-        if (kept > 1) out += "triangle { ";
+        text.Blanks(indent + 1);
+        if (kept > 1) text << "triangle { ";
         for (int k = 0; k < 3; ++k) {
-            if (k) out += ", ";
-            AppendCorner(out, corners, triangles[t][k]);
+            if (k) text << ", ";
+            PutCorner(text, corners, triangles[t][k]);
         }
-        if (kept > 1) out += " }";
-        out += kLineBreak;
+        if (kept > 1) text << " }";
+        text << kLineBreak;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // Small helpers the translator's branches share to build entity text.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,41 @@ inline std::optional<std::string_view> NumberToCopy(std::optional<std::string_vi
     if (!IsNumberText(*found)) return std::nullopt;
     return found;
 }
+
+// Writes a run of short pieces at the end of `out` through a pointer: room
+// for at most `bound` bytes is made once, and what is left over goes when
+// the cursor does. Many small appends to a string cost a check of its
+// room each; a face's text is some sixty pieces.
+class TextCursor {
+public:
+    TextCursor(std::string& out, std::size_t bound) : out_(out) {
+        const std::size_t base = out.size();
+        out_.resize(base + bound);
+        at_ = out_.data() + base;
+    }
+    ~TextCursor() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+    TextCursor(const TextCursor&) = delete;
+    TextCursor& operator=(const TextCursor&) = delete;
+
+    TextCursor& operator<<(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+        return *this;
+    }
+    TextCursor& operator<<(char c) {
+        *at_++ = c;
+        return *this;
+    }
+    void Blanks(int count) {
+        if (count <= 0) return;
+        std::memset(at_, ' ', static_cast<std::size_t>(count));
+        at_ += count;
+    }
+
+private:
+    std::string& out_;
+    char* at_;
+};
 
 // A point of the drawing written as POV-Ray reads it: x, z, y, so the
 // drawing's height axis becomes POV-Ray's y axis.

@@ -155,33 +155,20 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
     auto addToExtent = [&] {
         for (int k = 0; k < 4; ++k) context.AddToExtent({value[0][k], value[1][k], value[2][k]});
     };
+    detail::FaceCorners corners;
+    for (int k = 0; k < 4; ++k) {
+        corners.text[k][0] = corner[0][k];
+        corners.text[k][1] = corner[2][k];
+        corners.text[k][2] = corner[1][k];
+        corners.point[k] = points[k];
+    }
     if (!PovRayDrawsPolygon(points, 4)) {
-        detail::FaceCorners corners;
-        for (int k = 0; k < 4; ++k) {
-            corners.text[k][0] = corner[0][k];
-            corners.text[k][1] = corner[2][k];
-            corners.text[k][2] = corner[1][k];
-            corners.point[k] = points[k];
-        }
         const char* failure =
             detail::AppendFaceTriangles(out, indent, corners, "3DFACE has no area");
         if (!failure) addToExtent();
         return failure;
     }
-    Blanks(out, indent);
-    out += "polygon {";
-    out += kLineBreak;
-    Blanks(out, indent + 1);
-    out += "4 <";
-    for (int k = 0; k < 4; ++k) {
-        if (k) out += ">, <";
-        detail::AppendXzy(out, corner[0][k], corner[1][k], corner[2][k]);
-        if (context.Written)
-            context.AddToExtent({LeadingNumberValue(corner[0][k]), LeadingNumberValue(corner[1][k]),
-                                 LeadingNumberValue(corner[2][k])});
-    }
-    out += '>';
-    out += kLineBreak;
+    detail::AppendPolygonFace(out, indent, corners);
     addToExtent();
     return nullptr;
 }
