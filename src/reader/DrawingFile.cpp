@@ -227,20 +227,20 @@ FileMapping DrawingFile::Map() {
     const int slot = ClaimSlot();
     if (slot < 0) return mapping;
     const auto size = static_cast<std::size_t>(*size_);
-    // Not populated up front: that measured no faster with the file in the
-    // page cache, and a file still on the disk would then be read whole
-    // before the scan could report any progress.
+    // Not populated whole up front: a file still on the disk would then be
+    // read whole before the scan could report any progress. The scan has it
+    // mapped a few megabytes ahead of itself instead (MapAhead).
     void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(file_), 0);
     if (data == MAP_FAILED) {
         Unwatch(slot);
         return mapping;
     }
     // Read ahead generously when the file is not in the page cache yet, and
-    // then in huge pages where the system can: it maps a page cache page of
-    // 2 MB with one entry (the kernel places a large mapping on a 2 MB
-    // boundary), where the first touch of each 4 KB page costs a few
-    // microseconds on some virtual machines. A file already in the page
-    // cache in small pages stays as it is.
+    // in huge pages where the system can: a page cache page of 2 MB is then
+    // mapped with one entry (recent Linux kernels place a mapping this large
+    // on a 2 MB boundary), where on some virtual machines the first touch of
+    // each 4 KB page costs microseconds. A file already in the page cache
+    // keeps the pages it has there.
     madvise(data, size, MADV_SEQUENTIAL);
 #ifdef MADV_HUGEPAGE
     madvise(data, size, MADV_HUGEPAGE);
