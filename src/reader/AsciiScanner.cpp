@@ -2,6 +2,7 @@
 // so splitting a line costs a few instructions however short it is; each pair
 // is a code line parsed in place and a value line reduced to its offset.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -45,6 +46,9 @@ class LineSplitter {
     // The block the splitter will reach a few dozen lines later is asked for
     // now: the hardware's own prefetcher stops at each 4 KB page.
     static constexpr std::size_t kPrefetchAhead = 1024;
+    // The pages of the next few megabytes are mapped in one call each time
+    // the splitter enters a new stretch of this size.
+    static constexpr std::size_t kMapAhead = std::size_t{4} << 20;
 
 public:
     LineSplitter(const char* data, std::size_t size, std::size_t start, char terminator)
@@ -54,12 +58,16 @@ public:
           terminator_(terminator) {
         std::memcpy(tail_, data + tailAt_, size - tailAt_);
         tail_[size - tailAt_] = terminator;
+        MapAhead(data, std::min(size, (block_ & ~(kMapAhead - 1)) + 2 * kMapAhead));
         bits_ = Mask(block_) & (~std::uint64_t{0} << (start - block_));
     }
 
     std::size_t Next() {
         while (bits_ == 0) {
             block_ += 64;
+            if ((block_ & (kMapAhead - 1)) == 0 && block_ + kMapAhead < tailAt_)
+                MapAhead(data_ + block_ + kMapAhead,
+                         std::min(kMapAhead, tailAt_ - block_ - kMapAhead));
 #if defined(__GNUC__)
             __builtin_prefetch(data_ + block_ + kPrefetchAhead);
 #endif
@@ -81,6 +89,46 @@ private:
     std::uint64_t bits_;
     char terminator_;
     alignas(16) char tail_[64] = {};
+};
+
+// The code lines met so far, by their bytes: a drawing spells its group
+// codes in a few dozen ways ("  0", " 10", "1001", each perhaps with a CR
+// before its line end), each of them many times over, so a line of up to
+// eight bytes is looked up as one word before it is parsed. Only lines that
+// parsed are remembered; two spellings that share a slot take turns.
+class CodeSpellings {
+public:
+    // The word of the line ending at `lineEnd`, its bytes in memory order
+    // with those before the line cleared; none for a line too long to be
+    // looked up, or one too near the start of the file to be read as a word.
+    static std::optional<std::uint64_t> Word(const char* data, std::size_t lineStart,
+                                             std::size_t lineEnd) {
+        if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+        const std::size_t length = lineEnd - lineStart;
+        if (length - 1 >= 8 || lineEnd < 8) return std::nullopt;
+        std::uint64_t word;
+        std::memcpy(&word, data + lineEnd - 8, 8);
+        return word & ~std::uint64_t{0} << (8 * (8 - length));
+    }
+
+    int Find(std::uint64_t word, std::size_t length) const {
+        const Entry& entry = entries_[Slot(word)];
+        return entry.word == word && entry.length == length ? entry.code : -1;
+    }
+    void Remember(std::uint64_t word, std::size_t length, std::int16_t code) {
+        entries_[Slot(word)] = {word, static_cast<std::uint32_t>(length), code};
+    }
+
+private:
+    static std::size_t Slot(std::uint64_t word) {
+        return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15u) >> 56);
+    }
+    struct Entry {
+        std::uint64_t word = 0;
+        std::uint32_t length = 0;  // no line looked up has length 0
+        std::int32_t code = -1;
+    };
+    Entry entries_[256];
 };
 
 // A group code line: an integer that fits 16 bits, blanks around it allowed.
@@ -204,16 +252,28 @@ public:
     bool Feed(DrawingBuilder& builder, DrawingBuilder::Step& step) {
         if (lineStart_ >= size_) return EndsWithoutEof();
         const std::size_t codeEnd = lines_.Next();
-        const std::optional<std::int16_t> code = ParseCode(data_ + lineStart_, data_ + codeEnd);
-        if (!code) return Stop(CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_));
+        const std::optional<std::uint64_t> word = CodeSpellings::Word(data_, lineStart_, codeEnd);
+        const std::size_t length = codeEnd - lineStart_;
+        const int known = word ? spellings_.Find(*word, length) : -1;
+        std::int16_t code;
+        if (known >= 0) {
+            code = static_cast<std::int16_t>(known);
+        } else {
+            const std::optional<std::int16_t> parsed =
+                ParseCode(data_ + lineStart_, data_ + codeEnd);
+            if (!parsed)
+                return Stop(CodeLineFailure(builder, data_, size_, lineStart_, codeEnd, line_));
+            code = *parsed;
+            if (word) spellings_.Remember(*word, length, code);
+        }
         if (codeEnd + 1 >= size_) return EndsAfterCode();
         const std::size_t valueEnd = lines_.Next();
         std::size_t valueBegin = codeEnd + 1;
         while (valueBegin < valueEnd && IsBlank(data_[valueBegin])) ++valueBegin;
-        code_ = *code;
+        code_ = code;
         valueBegin_ = valueBegin;
         valueEnd_ = valueEnd;
-        step = builder.OnPair(*code, AsciiValue(data_, valueBegin, valueEnd));
+        step = builder.OnPair(code, AsciiValue(data_, valueBegin, valueEnd));
         lineStart_ = valueEnd + 1;
         line_ += 2;
         return true;
@@ -245,6 +305,7 @@ private:
     const char* data_;
     std::size_t size_;
     LineSplitter lines_;
+    CodeSpellings spellings_;
     std::size_t lineStart_;
     std::size_t line_ = 1;  // of the next code line
     std::int16_t code_ = 0;

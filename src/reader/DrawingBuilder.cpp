@@ -13,7 +13,7 @@ DrawingBuilder::Section DrawingBuilder::SectionNamed(std::string_view name) {
 void DrawingBuilder::CloseEntity() {
     if (record_ != Record::kEntity) return;
     EntityRecord& entity = target_->records.Back();
-    if (entity.ext == kNoText) entity.ext = static_cast<std::uint32_t>(target_->pairs.codes.Size());
+    if (entity.ext == kNoText) entity.ext = target_->pairs.Size();
     record_ = Record::kNone;
 }
 
@@ -32,8 +32,7 @@ void DrawingBuilder::Finish() {
 void DrawingBuilder::Abort() {
     if (record_ == Record::kEntity) {
         std::uint32_t begin = target_->records.Back().begin;
-        target_->pairs.codes.Truncate(begin);
-        target_->pairs.offsets.Truncate(begin);
+        target_->pairs.Truncate(begin);
         target_->records.Truncate(target_->records.Size() - 1);
     } else if (record_ == Record::kLayer) {
         store_.layers.pop_back();

@@ -160,16 +160,15 @@ private:
 
     void StorePair(std::int16_t code, std::uint32_t offset) {
         PairTable& pairs = target_->pairs;
-        auto index = static_cast<std::uint32_t>(pairs.codes.Size());
-        pairs.codes.PushBack(code);
-        pairs.offsets.PushBack(offset);
+        const std::uint32_t index = pairs.Size();
+        pairs.PushBack(code, offset);
         if (code == 1001 && target_->records.Back().ext == kNoText)
             target_->records.Back().ext = index;
     }
 
     void OpenEntity(EntityList& target, std::uint32_t offset) {
         target_ = &target;
-        auto begin = static_cast<std::uint32_t>(target.pairs.codes.Size());
+        const std::uint32_t begin = target.pairs.Size();
         target.records.PushBack({begin, kNoText});
         record_ = Record::kEntity;
         StorePair(0, offset);

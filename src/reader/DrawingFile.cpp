@@ -142,6 +142,21 @@ std::atomic<bool> gMappingAllowed{true};
 
 void AllowMapping(bool allow) { gMappingAllowed.store(allow); }
 
+void MapAhead(const char* data, std::size_t size) {
+#if VANTOREL_MAP_FILES && defined(MADV_POPULATE_READ)
+    // One call maps many pages, where touching them takes a fault for every
+    // few of them. Pages past the end of a file that shrank make it fail;
+    // touching them is then left to the handler above.
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+    if (size != 0) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
     if (this != &other) {
         Release();
@@ -212,18 +227,24 @@ FileMapping DrawingFile::Map() {
     const int slot = ClaimSlot();
     if (slot < 0) return mapping;
     const auto size = static_cast<std::size_t>(*size_);
-    // Not populated up front: that measured no faster with the file in the
-    // page cache, and a file still on the disk would then be read whole
-    // before the scan could report any progress.
+    // Not populated whole up front: a file still on the disk would then be
+    // read whole before the scan could report any progress. The scan has it
+    // mapped a few megabytes ahead of itself instead (MapAhead).
     void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(file_), 0);
     if (data == MAP_FAILED) {
         Unwatch(slot);
         return mapping;
     }
-    // Read ahead generously when the file is not in the page cache yet. No
-    // huge pages: a file's pages in the page cache cannot be mapped as such
-    // here (the kernel would have to collapse them first).
+    // Read ahead generously when the file is not in the page cache yet, and
+    // in huge pages where the system can: a page cache page of 2 MB is then
+    // mapped with one entry (recent Linux kernels place a mapping this large
+    // on a 2 MB boundary), where on some virtual machines the first touch of
+    // each 4 KB page costs microseconds. A file already in the page cache
+    // keeps the pages it has there.
     madvise(data, size, MADV_SEQUENTIAL);
+#ifdef MADV_HUGEPAGE
+    madvise(data, size, MADV_HUGEPAGE);
+#endif
     Watch(slot, data, size);
     mapping.data_ = static_cast<const char*>(data);
     mapping.size_ = size;

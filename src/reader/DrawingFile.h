@@ -40,6 +40,12 @@ private:
     int slot_ = -1;
 };
 
+// Has the system map the pages of [data, data + size) not mapped yet, of a
+// mapped file reading them from the disk where needed, so that touching them
+// afterwards takes no page faults. Only a hint: where it fails or the system
+// has no such call, the pages are mapped as they are touched, as before.
+void MapAhead(const char* data, std::size_t size);
+
 // Whether DrawingFile::Map maps at all (it does unless told not to), so that
 // the benchmarks and tests can take the path of a file that cannot be mapped.
 void AllowMapping(bool allow);

@@ -3,9 +3,8 @@
 // file it is the file itself (mapped, or read where it cannot be mapped), for
 // a binary file the values turned into text. A pair is a group code and the
 // offset of its value in that buffer; the value runs to the next terminator
-// byte or the end of the buffer, less trailing blanks, so a pair costs six
-// bytes. Codes and offsets sit in separate arrays so that a search
-// for a code reads two bytes a pair.
+// byte or the end of the buffer, less trailing blanks. Codes and offsets sit
+// in separate arrays so that a search for a code reads two bytes a pair.
 //
 // The ENTITIES chain and the blocks' entities each keep their pairs in a
 // table of their own, so the pairs of one list lie end to end and an entity
@@ -41,9 +40,55 @@ struct EntityRecord {
     std::uint32_t ext;    // index of its first 1001 pair; its end when it has none
 };
 
+// The pairs of one list. A value's offset is kept as its distance from the
+// offset of the first pair of its run of 64 pairs, in two bytes; the whole
+// offset is kept aside for a pair whose distance does not fit, which takes a
+// run of pairs whose values span 64 KB. A pair costs a little over four bytes
+// this way, where a whole offset each would make it six.
 struct PairTable {
+    static constexpr unsigned kRunShift = 6;
+    static constexpr std::size_t kRunMask = (std::size_t{1} << kRunShift) - 1;
+    static constexpr std::uint16_t kFar = 0xFFFF;
+    struct FarOffset {
+        std::uint32_t index;
+        std::uint32_t offset;
+    };
+
     ReservedArray<std::int16_t> codes;
-    ReservedArray<std::uint32_t> offsets;
+    ReservedArray<std::uint16_t> nearOffsets;  // distance from the run's first offset, or kFar
+    ReservedArray<std::uint32_t> runOffsets;   // the offset of each run's first pair
+    std::vector<FarOffset> farOffsets;         // by index
+
+    std::uint32_t Size() const { return static_cast<std::uint32_t>(codes.Size()); }
+    std::uint32_t Offset(std::uint32_t index) const {
+        const std::uint16_t near = nearOffsets[index];
+        if (near != kFar) [[likely]]
+            return runOffsets[index >> kRunShift] + near;
+        return FarOffsetAt(index);
+    }
+
+    // The common case inline: a pair within its run's reach, with room for it.
+    void PushBack(std::int16_t code, std::uint32_t offset) {
+        const std::size_t index = codes.Size();
+        const std::uint32_t distance = offset - runStart_;
+        if ((index & kRunMask) != 0 && distance < kFar && index < room_) [[likely]] {
+            codes.PushBackWithinCapacity(code);
+            nearOffsets.PushBackWithinCapacity(static_cast<std::uint16_t>(distance));
+            return;
+        }
+        PushBackOther(code, offset);
+    }
+    // Keeps the first `count` pairs.
+    void Truncate(std::size_t count);
+    void Reserve(std::size_t maxPairs);
+    void Release();
+
+private:
+    void PushBackOther(std::int16_t code, std::uint32_t offset);
+    std::uint32_t FarOffsetAt(std::uint32_t index) const;
+
+    std::uint32_t runStart_ = 0;  // the last run's first offset
+    std::size_t room_ = 0;        // pairs that fit without growing the arrays
 };
 
 struct EntityList {
@@ -52,17 +97,14 @@ struct EntityList {
 
     // One past the last pair of record `i`.
     std::uint32_t End(std::size_t i) const {
-        return i + 1 < records.Size() ? records[i + 1].begin
-                                      : static_cast<std::uint32_t>(pairs.codes.Size());
+        return i + 1 < records.Size() ? records[i + 1].begin : pairs.Size();
     }
     void Reserve(std::size_t maxPairs) {
-        pairs.codes.Reserve(maxPairs);
-        pairs.offsets.Reserve(maxPairs);
+        pairs.Reserve(maxPairs);
         records.Reserve(maxPairs);
     }
     void Release() {
-        pairs.codes.Release();
-        pairs.offsets.Release();
+        pairs.Release();
         records.Release();
     }
 };

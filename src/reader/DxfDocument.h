@@ -26,7 +26,7 @@ public:
     explicit operator bool() const { return store_ != nullptr; }
 
     std::int16_t Code() const { return pairs_->codes[at_]; }
-    std::string_view Value() const { return store_->TextAt(pairs_->offsets[at_]); }
+    std::string_view Value() const { return store_->TextAt(pairs_->Offset(at_)); }
     DxfGroup NextGroup() const {
         return at_ + 1 < end_ ? DxfGroup(store_, pairs_, at_ + 1, end_) : DxfGroup();
     }

@@ -17,7 +17,7 @@ std::string_view FindGroup(const DxfGroup& Chain, std::int16_t Code, std::int32_
     for (std::uint32_t i = skip; i < length; ++i) {
         if (codes[i] == Code) {
             Position = static_cast<std::int32_t>(i);
-            return Chain.store_->TextAt(Chain.pairs_->offsets[Chain.at_ + i]);
+            return Chain.store_->TextAt(Chain.pairs_->Offset(Chain.at_ + i));
         }
     }
     Position = 0;

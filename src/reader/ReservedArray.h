@@ -47,6 +47,8 @@ public:
         if (size_ == capacity_) Grow();
         data_[size_++] = value;
     }
+    // For a caller that has checked Capacity() itself.
+    void PushBackWithinCapacity(const T& value) noexcept { data_[size_++] = value; }
 
     // Room for `count` more elements at the end, to be filled by the caller.
     T* Append(std::size_t count) {
@@ -63,6 +65,7 @@ public:
     T* Data() noexcept { return data_; }
     const T* Data() const noexcept { return data_; }
     std::size_t Size() const noexcept { return size_; }
+    std::size_t Capacity() const noexcept { return capacity_; }
     T& operator[](std::size_t i) noexcept { return data_[i]; }
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
     T& Back() noexcept { return data_[size_ - 1]; }
