@@ -20,7 +20,8 @@ triangles and as triangle objects), placed inserts beside 3DFACEs (100,000
 of each, converted with --place-inserts: the time per entity above a
 drawing without entities, and the ratio), and whole conversions
 (read, translate, write every file) beside dxf2vrml from Debian's dime package,
-with their peak memory.
+with their peak memory, and beside their floor: the drawing read once with
+`cat` and the same output bytes written once, one fsync a file.
 
 usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
                           [--only reader,translate,mesh,polyface,inserts,convert]
@@ -297,8 +298,8 @@ def bench_convert(args):
     vantorel = os.path.join(ROOT, args.build, "vantorel")
     peer = shutil.which("dxf2vrml")
     print("\nwhole conversions (read, translate, write every file); dxf2vrml from dime beside")
-    print(f"{'file':8} {'MB':>6} {'ours s':>7} {'MB/s':>6} {'peak/size':>9} {'dxf2vrml s':>10} "
-          f"{'peer/ours':>9} {'peer peak/size':>14}")
+    print(f"{'file':8} {'MB':>6} {'ours s':>7} {'MB/s':>6} {'peak/size':>9} {'floor s':>7} "
+          f"{'ours/floor':>10} {'dxf2vrml s':>10} {'peer/ours':>9} {'peer peak/size':>14}")
     for name in FILES:
         path = os.path.join(args.scratch, name + ".dxf")
         size = os.path.getsize(path)
@@ -319,8 +320,10 @@ def bench_convert(args):
                     else:
                         peer_times.append(t)
                         peer_peak.append(peak / size)
-        o = statistics.median(ours)
-        line = f"{name:8} {size / 1e6:6.1f} {o:7.2f} {size / 1e6 / o:6.0f} {statistics.median(ours_peak):9.2f} "
+            floors = [copy_floor(path, out) for _ in range(max(1, args.runs // 2))]
+        o, f = statistics.median(ours), statistics.median(floors)
+        line = (f"{name:8} {size / 1e6:6.1f} {o:7.2f} {size / 1e6 / o:6.0f} "
+                f"{statistics.median(ours_peak):9.2f} {f:7.2f} {o / f:10.2f} ")
         if peer_times:
             p = statistics.median(peer_times)
             line += f"{p:10.2f} {p / o:9.1f} {statistics.median(peer_peak):14.2f}"
@@ -328,6 +331,39 @@ def bench_convert(args):
             line += f"{peer_note or 'not installed':>10}"
         print(line, flush=True)
 
+
+def copy_floor(path, out):
+    # The least a conversion can take: the drawing read once (as `cat` to
+    # /dev/null would) and the bytes of every file it wrote written once,
+    # each with one fsync. Measured in a process of its own, which reads the
+    # output texts before its clock starts: memory this process held would
+    # count in the peak of every later child (a child's peak starts from its
+    # parent's at the fork).
+    result = subprocess.run([sys.executable, "-c", FLOOR, path, out], stdout=subprocess.PIPE,
+                            check=True)
+    return float(result.stdout)
+
+
+FLOOR = """
+import os, subprocess, sys, tempfile, time
+path, out = sys.argv[1], sys.argv[2]
+texts = []
+for entry in sorted(os.listdir(out)):
+    if entry.endswith((".pov", ".inc")):
+        with open(os.path.join(out, entry), "rb") as f:
+            texts.append(f.read())
+with tempfile.TemporaryDirectory(prefix="vantorel-floor-", dir=out) as floor:
+    start = time.perf_counter()
+    subprocess.run(["cat", path], stdout=subprocess.DEVNULL, check=True)
+    for k, text in enumerate(texts):
+        fd = os.open(os.path.join(floor, str(k) + ".out"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        view = memoryview(text)
+        while view:
+            view = view[os.write(fd, view[:1 << 20]):]
+        os.fsync(fd)
+        os.close(fd)
+    print(time.perf_counter() - start)
+"""
 
 if __name__ == "__main__":
     main()
