@@ -536,17 +536,11 @@ bool PlainWholeValue(std::string_view text, std::int32_t& value) {
     const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
     const char* const digits = text.data() + sign;
     const std::size_t count = text.size() - sign;
-    if (count == 0 || count > 9) return false;
-    std::uint32_t read = 0;
-    // No test for overflow, and one test at the end for a byte that is no digit.
-    unsigned notDigit = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const unsigned digit = static_cast<unsigned char>(digits[k]) - unsigned{'0'};
-        notDigit |= digit > 9 ? 1u : 0u;
-        read = read * 10 + digit;
-    }
-    if (notDigit != 0) return false;
-    value = sign ? -static_cast<std::int32_t>(read) : static_cast<std::int32_t>(read);
+    // Nine digits at most, so no test for overflow.
+    std::uint64_t read = 0;
+    if (count == 0 || count > 9 || !DigitRunValue(digits, count, read)) return false;
+    const auto whole = static_cast<std::int32_t>(read);
+    value = sign ? -whole : whole;
     return true;
 }
 
