@@ -23,8 +23,7 @@ std::size_t FaceRoom(int indent, const FaceCorners& corners) {
 
 bool Equal(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-}  // namespace
-
+// "polygon { 4 <...>, ... }", once POV-Ray is known to draw it.
 void AppendPolygonFace(std::string& out, int indent, const FaceCorners& corners) {
     TextCursor text(out, FaceRoom(indent, corners));
     text.Blanks(indent);
@@ -37,6 +36,8 @@ void AppendPolygonFace(std::string& out, int indent, const FaceCorners& corners)
     }
     text << kLineBreak;
 }
+
+}  // namespace
 
 const char* AppendFace(std::string& out, int indent, const FaceCorners& corners,
                        const char* noArea) {

@@ -21,9 +21,6 @@ struct FaceCorners {
 const char* AppendFace(std::string& out, int indent, const FaceCorners& corners,
                        const char* noArea);
 
-// "polygon { 4 <...>, ... }" whether or not POV-Ray draws it.
-void AppendPolygonFace(std::string& out, int indent, const FaceCorners& corners);
-
 // The triangles of the face's distinct corners (1-2-3 and 1-3-4 of four, as
 // a mesh so the texture clause is written once; a lone triangle of three),
 // leaving out any POV-Ray would drop. Returns `noArea`, having appended

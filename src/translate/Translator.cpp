@@ -149,28 +149,18 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
         value[axis][k] = *number;
         --missing;
     }
-    // Written x, z, y.
-    Vec3 points[4];
-    for (int k = 0; k < 4; ++k) points[k] = {value[0][k], value[2][k], value[1][k]};
-    auto addToExtent = [&] {
-        for (int k = 0; k < 4; ++k) context.AddToExtent({value[0][k], value[1][k], value[2][k]});
-    };
     detail::FaceCorners corners;
     for (int k = 0; k < 4; ++k) {
+        // Written x, z, y.
         corners.text[k][0] = corner[0][k];
         corners.text[k][1] = corner[2][k];
         corners.text[k][2] = corner[1][k];
-        corners.point[k] = points[k];
+        corners.point[k] = {value[0][k], value[2][k], value[1][k]};
     }
-    if (!PovRayDrawsPolygon(points, 4)) {
-        const char* failure =
-            detail::AppendFaceTriangles(out, indent, corners, "3DFACE has no area");
-        if (!failure) addToExtent();
-        return failure;
-    }
-    detail::AppendPolygonFace(out, indent, corners);
-    addToExtent();
-    return nullptr;
+    const char* failure = detail::AppendFace(out, indent, corners, "3DFACE has no area");
+    if (!failure)
+        for (int k = 0; k < 4; ++k) context.AddToExtent({value[0][k], value[1][k], value[2][k]});
+    return failure;
 }
 
 const char* AppendInsert(std::string& out, TranslateContext& context, const DxfGroup& groups,
