@@ -18,6 +18,7 @@
 
 #include "reader/DrawingFile.h"
 #include "reader/ReservedArray.h"
+#include "reader/ValueText.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -149,6 +150,21 @@ struct DrawingStore {
         }
         while (end > begin && IsBlank(end[-1])) --end;
         return {begin, static_cast<std::size_t>(end - begin)};
+    }
+
+    // The value at `offset` when it is an optional minus and one to seven
+    // digits, read without finding its end first; false, `value` untouched,
+    // for any other value (which may still be a whole number), and for the
+    // last few bytes of the text.
+    bool PlainWholeAt(std::uint32_t offset, std::int32_t& value) const {
+        if (std::size_t{offset} + 16 > textSize) return false;  // kNoText too
+        std::int32_t read;
+        const char* const end = LeadingPlainWhole(text + offset, read);
+        // The value ends there, or after a CR when lines end in CR LF.
+        if (end == nullptr || (*end != terminator && (*end != '\r' || end[1] != terminator)))
+            return false;
+        value = read;
+        return true;
     }
 
     // Most values are numbers and names of a few bytes: their terminator is

@@ -27,9 +27,19 @@ public:
 
     std::int16_t Code() const { return pairs_->codes[at_]; }
     std::string_view Value() const { return store_->TextAt(pairs_->Offset(at_)); }
+    // The value when it is a plain whole number of a few digits, read where
+    // it stands: what PlainWholeValue(Value()) gives, but false may also
+    // mean that the value is to be read through Value().
+    bool PlainWhole(std::int32_t& value) const {
+        return store_->PlainWholeAt(pairs_->Offset(at_), value);
+    }
     DxfGroup NextGroup() const {
         return at_ + 1 < end_ ? DxfGroup(store_, pairs_, at_ + 1, end_) : DxfGroup();
     }
+    // Pairs by their place, for loops over the pairs of many records: this
+    // one and those after it in its chain are Ahead(0) to Ahead(Remaining() - 1).
+    std::uint32_t Remaining() const { return end_ - at_; }
+    DxfGroup Ahead(std::uint32_t k) const { return DxfGroup(store_, pairs_, at_ + k, end_); }
 
 private:
     friend class DxfEntity;

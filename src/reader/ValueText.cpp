@@ -49,6 +49,10 @@ constexpr std::uint64_t kPowers[] = {1ull,
                                      1000000000000000000ull,
                                      10000000000000000000ull};
 
+// The powers of ten that are exact as doubles.
+constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 __extension__ typedef unsigned __int128 Wide;
 
 // `magnitude` (above 0) rounded to `Count` significant digits by integer
@@ -442,34 +446,27 @@ double LeadingNumberValue(std::string_view text) {
     return count;
 }
 
-// The value of a number text by Clinger's fast path, the case of nearly
-// every number a drawing holds; nothing when the path does not apply.
-// `wellFormed` says whether the text has the form of a number text at all.
-[[gnu::always_inline]] static inline std::optional<double> QuickNumberValue(std::string_view text,
-                                                                            bool& wellFormed) {
-    // Every number of every entity passes here, so the form is checked in
-    // one pass that also gathers the digits. Digits that make a whole number of
-    // at most 2^53, scaled by a power of ten up to 22, are exact as doubles
-    // on both sides of one multiplication or division, which therefore
-    // rounds correctly (Clinger's fast path); other numbers go to
-    // std::from_chars.
-    static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    wellFormed = false;
-    if (p == end) return std::nullopt;
-    const bool negative = *p == '-';
-    p += (*p == '-') | (*p == '+');
-    std::uint64_t digits = 0;  // wraps past 19 digits, when it is not used
+// The sign, digits and point a number text begins with.
+struct Decimal {
+    const char* end;        // where they stop
+    std::uint64_t digits;   // all of them as one number, wrapping past 19
+    std::ptrdiff_t count;   // how many digits
+    std::ptrdiff_t places;  // how many of them follow the point
+    bool negative;
+};
+
+[[gnu::always_inline]] static inline Decimal ScanDecimal(const char* p, const char* const end) {
+    Decimal decimal{};
+    decimal.negative = p != end && *p == '-';
+    if (p != end) p += (*p == '-') | (*p == '+');
+    std::uint64_t digits = 0;
     const char* const whole = p;
     if (end - p >= 8) {
         const std::size_t count = LeadingDigits(p, digits);
         if (count < 8) p += count;
     }
     while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-    std::ptrdiff_t count = p - whole, exponent = 0;
+    decimal.count = p - whole;
     if (p != end && *p == '.') {
         const char* const fraction = ++p;
         // Most numbers end in their fraction: its digits are read at once.
@@ -482,9 +479,34 @@ double LeadingNumberValue(std::string_view text) {
             while (p != end && IsDigit(*p))
                 digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
         }
-        exponent = fraction - p;
-        count -= exponent;
+        decimal.places = p - fraction;
+        decimal.count += decimal.places;
     }
+    decimal.end = p;
+    decimal.digits = digits;
+    return decimal;
+}
+
+// The value of a number text by Clinger's fast path, the case of nearly
+// every number a drawing holds; nothing when the path does not apply.
+// `wellFormed` says whether the text has the form of a number text at all.
+[[gnu::always_inline]] static inline std::optional<double> QuickNumberValue(std::string_view text,
+                                                                            bool& wellFormed) {
+    // Every number of every entity passes here, so the form is checked in
+    // one pass that also gathers the digits. Digits that make a whole number of
+    // at most 2^53, scaled by a power of ten up to 22, are exact as doubles
+    // on both sides of one multiplication or division, which therefore
+    // rounds correctly (Clinger's fast path); other numbers go to
+    // std::from_chars.
+    wellFormed = false;
+    if (text.empty()) return std::nullopt;
+    const char* const end = text.data() + text.size();
+    const Decimal decimal = ScanDecimal(text.data(), end);
+    const char* p = decimal.end;
+    const bool negative = decimal.negative;
+    const std::uint64_t digits = decimal.digits;
+    const std::ptrdiff_t count = decimal.count;
+    std::ptrdiff_t exponent = -decimal.places;
     if (count == 0) return std::nullopt;
     if (p != end) {
         if (*p != 'e' && *p != 'E') return std::nullopt;
@@ -530,6 +552,55 @@ std::optional<double> NumberTextValue(std::string_view text) {
     if (const std::optional<double> quick = QuickNumberValue(text, wellFormed)) return quick;
     if (!wellFormed) return std::nullopt;
     return StrictNumberValue(text);
+}
+
+bool PlainDecimalValue(std::string_view Text, double& Value, int& Places) {
+    const char* const end = Text.data() + Text.size();
+    const Decimal decimal = ScanDecimal(Text.data(), end);
+    if (decimal.end != end || decimal.count == 0 || decimal.count > 15) return false;
+    // Clinger's fast path, as StrictNumberValue takes it.
+    const double magnitude = static_cast<double>(decimal.digits) / kScales[decimal.places];
+    // Below 10^-4 the text is in E notation.
+    if (decimal.digits != 0 && decimal.digits * 10000 < kPowers[decimal.places]) return false;
+    const char* last = end;
+    for (const char* const fraction = end - decimal.places; last != fraction && last[-1] == '0';)
+        --last;
+    Value = decimal.negative ? -magnitude : magnitude;
+    Places = static_cast<int>(decimal.places - (end - last));
+    return true;
+}
+
+char* WriteDecimalText(char* At, double Value, int Places) {
+    if (Value == 0) {
+        *At = '0';
+        return At + 1;
+    }
+    if (Value < 0) *At++ = '-';
+    // The digits as a whole number: the value times 10^Places lies within a
+    // quarter of it, as both are exact to 2^-52 or so and it is below 10^15.
+    const auto digits = static_cast<std::int64_t>(std::fabs(Value) * kScales[Places] + 0.5);
+    if (digits < 100000000 && Places < 8) {
+        // Eight digits, zeros leading: the usual number, in one word.
+        const std::uint64_t text = EightDigits(static_cast<std::uint32_t>(digits));
+        const int length = std::max(8 - std::countr_zero(text) / 8, Places + 1);
+        const int whole = length - Places;
+        StoreWord(At, (text + kZeros) >> (8 * (8 - length)));
+        if (Places == 0) return At + whole;
+        At[whole] = '.';
+        StoreWord(At + whole + 1, (text + kZeros) >> (8 * (8 - Places)));
+        return At + length + 1;
+    }
+    const std::uint64_t first = EightDigits(static_cast<std::uint32_t>(digits / 100000000)),
+                        second = EightDigits(static_cast<std::uint32_t>(digits % 100000000));
+    const int zeros = first != 0 ? std::countr_zero(first) / 8 : 8 + std::countr_zero(second) / 8;
+    const int length = std::max(16 - zeros, Places + 1);  // a 0 before the point at least
+    const Wide text = (first + kZeros) | static_cast<Wide>(second + kZeros) << 64;
+    const int whole = length - Places;
+    StoreWide(At, text >> (8 * (16 - length)));
+    if (Places == 0) return At + whole;
+    At[whole] = '.';
+    StoreWide(At + whole + 1, text >> (8 * (16 - Places)));
+    return At + length + 1;
 }
 
 bool PlainWholeValue(std::string_view text, std::int32_t& value) {

@@ -3,7 +3,9 @@
 // machine: nothing here consults the process locale, so a user whose system
 // writes a decimal comma gets the same bytes as everyone else.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,15 @@ inline constexpr int kIndexTextRoom = 16;
 // write many numbers into one buffer.
 char* WriteNumberText(char* At, double Value);
 
+// The plain decimals drawings hold, an optional sign, digits and a point
+// (at most 15 digits, and not below 10^-4): gives the value as
+// StrictNumberValue does and, in `Places`, the count of decimals its number
+// text has; false, nothing given, for any other text.
+bool PlainDecimalValue(std::string_view Text, double& Value, int& Places);
+// Writes what WriteNumberText writes for a value PlainDecimalValue gave,
+// given the places it gave, the cheaper way: the digits of the value times
+// 10^Places, with the point put back.
+char* WriteDecimalText(char* At, double Value, int Places);
 // Writes the decimal digits of `Value` at `At` and returns their end.
 char* WriteIndexText(char* At, std::uint32_t Value);
 
@@ -57,6 +68,37 @@ std::optional<std::int32_t> IntegerValue32(std::string_view text);
 // drawing has: an optional minus and one to nine digits, nothing else. False,
 // with `value` untouched, for any other text (which may still be a number).
 bool PlainWholeValue(std::string_view text, std::int32_t& value);
+
+// The optional minus and one to seven digits at `At`, where at least 16
+// bytes may be read, as a number; returns the end of the digits, or null
+// when there are none or more than seven (such a text is left to the long
+// way). Inline, without a branch on the count: the reader's whole numbers
+// (flags, counts, indices) pass here by the million.
+[[gnu::always_inline]] inline const char* LeadingPlainWhole(const char* At, std::int32_t& Value) {
+    const bool negative = *At == '-';
+    const char* const digits = At + negative;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, digits, 8);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    // Digits become 0 to 9; a byte is none when it is then 10 or more, seen
+    // in its high bit after adding 0x76 to its low seven bits (no carry
+    // between bytes) or in its own high bit.
+    const std::uint64_t x = bytes ^ 0x30 * kOnes;
+    const std::uint64_t other = (((x & 0x7F * kOnes) + 0x76 * kOnes) | x) & 0x80 * kOnes;
+    const int count = std::countr_zero(other) / 8;  // 8 when all eight are digits
+    if (count == 0 || count == 8) return nullptr;
+    // The digits moved up to the last bytes, zeros before them; then pairs,
+    // fours and the eight put together by multiplications.
+    std::uint64_t v = x << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
+         ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
+        32;
+    const auto whole = static_cast<std::int32_t>(v);
+    Value = negative ? -whole : whole;
+    return digits + count;
+}
 
 // A number (true unless 0), or the words True and False in any letter case.
 std::optional<bool> BooleanValue(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "reader/ValueText.h"
 #include "translate/Branches.h"
@@ -108,6 +109,27 @@ bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
 
 }  // namespace
 
+bool TriangleMesh::Add(std::string_view X, std::string_view Y, std::string_view Z) {
+    auto number = [](std::string_view text, double& value, std::int8_t& place) {
+        if (int decimals; PlainDecimalValue(text, value, decimals)) {
+            place = static_cast<std::int8_t>(decimals);
+            return true;
+        }
+        const std::optional<double> read = StrictNumberValue(text);
+        value = read.value_or(0);
+        place = -1;
+        return read.has_value();
+    };
+    Vec3 p;
+    std::array<std::int8_t, 3> decimals;
+    if (!number(X, p.x, decimals[0]) || !number(Y, p.y, decimals[1]) ||
+        !number(Z, p.z, decimals[2]))
+        return false;
+    if (places.size() == vertices.size()) Append(places, decimals);
+    Add(p);
+    return true;
+}
+
 bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
     const auto size = static_cast<std::int64_t>(vertices.size());
     // The usual face, three distinct corners in range, goes straight in.
@@ -162,14 +184,21 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text.Put(head);
     char* at = text.Room(kIndexTextRoom);
     text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
-    for (const Vec3& p : Mesh.vertices) {
+    const bool knownPlaces = Mesh.places.size() == Mesh.vertices.size();
+    for (std::size_t k = 0; k < Mesh.vertices.size(); ++k) {
+        const Vec3& p = Mesh.vertices[k];
+        const std::array<std::int8_t, 3> places =
+            knownPlaces ? Mesh.places[k] : std::array<std::int8_t, 3>{-1, -1, -1};
+        auto number = [&at](double value, int decimals) {
+            at = decimals >= 0 ? WriteDecimalText(at, value, decimals) : WriteNumberText(at, value);
+        };
         at = text.Room(3 * kNumberTextRoom + 6);
         at = ChunkedText::Copy(at, ",\n<");
-        at = WriteNumberText(at, p.x);
+        number(p.x, places[0]);
         *at++ = ',';
-        at = WriteNumberText(at, p.z);
+        number(p.z, places[2]);
         *at++ = ',';
-        at = WriteNumberText(at, p.y);
+        number(p.y, places[1]);
         *at++ = '>';
         text.Done(at);
         Context.AddToExtent(p);

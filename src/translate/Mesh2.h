@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "translate/Geometry.h"
@@ -18,11 +19,18 @@ struct TriangleMesh {
     using Triangle = std::array<std::uint32_t, 3>;
     std::vector<Vec3> vertices;
     std::vector<Triangle> triangles;  // positions in `vertices`
+    // For vertices added from number texts, the decimals of the text of
+    // each coordinate (x, y, z) as PlainDecimalValue gives them, or -1: the
+    // texts are then written without rounding, when every vertex came so.
+    std::vector<std::array<std::int8_t, 3>> places;
 
     std::uint32_t Add(Vec3 Point) {
         Append(vertices, Point);
         return static_cast<std::uint32_t>(vertices.size() - 1);
     }
+    // The vertex at the numbers the texts hold (x, y, z); false, and nothing
+    // added, when a text holds anything else.
+    bool Add(std::string_view X, std::string_view Y, std::string_view Z);
     void Add(std::uint32_t A, std::uint32_t B, std::uint32_t C) { Append(triangles, {A, B, C}); }
     // The quad a b c d (in order round its edge) as the triangles a b c and a c d.
     void AddQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {

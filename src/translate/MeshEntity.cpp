@@ -42,16 +42,13 @@ const char* ReadVertices(PairCursor& cursor, TriangleMesh& mesh) {
     const std::optional<std::int32_t> count = IntegerValue32(cursor.At().Value());
     if (!count || *count < 0) return "MESH whose vertex count is not a number";
     for (std::int32_t k = 0; k < *count; ++k) {
-        Vec3 p;
-        double* axis[3] = {&p.x, &p.y, &p.z};
+        std::string_view axis[3];
         for (int a = 0; a < 3; ++a) {
             if (!cursor.Next(static_cast<std::int16_t>(10 * (a + 1))))
                 return "MESH with fewer vertices than its count";
-            const std::optional<double> value = StrictNumberValue(cursor.At().Value());
-            if (!value) return kNotNumbers;
-            *axis[a] = *value;
+            axis[a] = cursor.At().Value();
         }
-        mesh.Add(p);
+        if (!mesh.Add(axis[0], axis[1], axis[2])) return kNotNumbers;
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 // until every vertex is known.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -44,46 +45,52 @@ Kind KindOf(std::int32_t flags) {
     return (flags & 64) ? Kind::kVertex : Kind::kFace;
 }
 
-// The first pair of each code a record is read for; their values are
-// looked at only when the record's kind needs them. One record is reused
-// for every VERTEX, `present` telling which slots this one filled.
+// The same read where the value stands, the quick way first.
+[[gnu::always_inline]] inline bool WholeNumber(const DxfGroup& pair, std::int32_t& value) {
+    return pair.PlainWhole(value) || WholeNumber(pair.Value(), value);
+}
+
+// The first pair of each code a record is read for, by its place in the
+// record; their values are looked at only when the record's kind needs
+// them. One record is reused for every VERTEX, `present` telling which
+// slots this one filled.
 struct Record {
     enum Slot { kX, kY, kZ, kFlags, kCorner };  // kCorner + 0 to 3 for 71 to 74
-    DxfGroup slot[8];
+    DxfGroup groups;  // from the record's group 0
+    std::uint32_t slot[8];
     unsigned present = 0;
 
     bool Has(int at) const { return (present >> at) & 1u; }
-    void Read(const DxfGroup& groups) {
+    DxfGroup Pair(int at) const { return groups.Ahead(slot[at]); }
+    void Read(const DxfGroup& first) {
+        // The slot of each code from 10 to 74, or -1.
+        static constexpr auto kSlots = [] {
+            std::array<std::int8_t, 65> slots{};
+            slots.fill(-1);
+            slots[0] = kX;
+            slots[10] = kY;
+            slots[20] = kZ;
+            slots[60] = kFlags;
+            for (int k = 0; k < 4; ++k) slots[61 + k] = static_cast<std::int8_t>(kCorner + k);
+            return slots;
+        }();
+        groups = first;
         present = 0;
-        for (DxfGroup pair = groups.NextGroup(); pair; pair = pair.NextGroup()) {
-            int at;
-            switch (pair.Code()) {
-                case 10: at = kX; break;
-                case 20: at = kY; break;
-                case 30: at = kZ; break;
-                case 70: at = kFlags; break;
-                case 71:
-                case 72:
-                case 73:
-                case 74: at = kCorner + pair.Code() - 71; break;
-                default: continue;
-            }
+        const std::uint32_t count = first.Remaining();
+        for (std::uint32_t k = 1; k < count; ++k) {
+            const auto code = static_cast<std::uint32_t>(first.Ahead(k).Code() - 10);
+            if (code >= kSlots.size() || kSlots[code] < 0) continue;
+            const int at = kSlots[code];
             if (Has(at)) continue;
-            slot[at] = pair;
+            slot[at] = k;
             present |= 1u << at;
         }
     }
 };
 
-// A coordinate: missing is 0, as in DXF.
-bool Coordinate(const Record& record, int at, double& value) {
-    if (!record.Has(at)) {
-        value = 0;
-        return true;
-    }
-    const std::optional<double> read = StrictNumberValue(record.slot[at].Value());
-    value = read.value_or(0);
-    return read.has_value();
+// A coordinate's text; a missing one is 0, as in DXF.
+std::string_view CoordinateText(const Record& record, int at) {
+    return record.Has(at) ? record.Pair(at).Value() : std::string_view("0");
 }
 
 // The counts the POLYLINE claims (71 vertices, 72 faces) may not exceed
@@ -107,8 +114,11 @@ const char* CheckClaims(const DxfGroup& groups, std::size_t vertices, std::size_
 void ReserveForClaims(const DxfGroup& groups, TriangleMesh& mesh) {
     constexpr std::int32_t kMostReserved = 1 << 20;
     std::int32_t vertices = 0, faces = 0;
-    if (WholeNumber(Value(groups, 71), vertices) && vertices > 0)
-        Prepare(mesh.vertices, static_cast<std::size_t>(std::min(vertices, kMostReserved)));
+    if (WholeNumber(Value(groups, 71), vertices) && vertices > 0) {
+        const auto reserved = static_cast<std::size_t>(std::min(vertices, kMostReserved));
+        Prepare(mesh.vertices, reserved);
+        Prepare(mesh.places, reserved);
+    }
     if (WholeNumber(Value(groups, 72), faces) && faces > 0)
         Prepare(mesh.triangles, 2 * static_cast<std::size_t>(std::min(faces, kMostReserved)));
 }
@@ -139,15 +149,13 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
         if (type != "VERTEX") return kNoSeqend;
         record.Read(vertexGroups);
         std::int32_t flags = 0;
-        if (record.Has(Record::kFlags) && !WholeNumber(record.slot[Record::kFlags].Value(), flags))
+        if (record.Has(Record::kFlags) && !WholeNumber(record.Pair(Record::kFlags), flags))
             return kNotNumbers;
         const Kind kind = KindOf(flags);
         if (kind == Kind::kVertex) {
-            Vec3 p;
-            if (!Coordinate(record, Record::kX, p.x) || !Coordinate(record, Record::kY, p.y) ||
-                !Coordinate(record, Record::kZ, p.z))
+            if (!mesh.Add(CoordinateText(record, Record::kX), CoordinateText(record, Record::kY),
+                          CoordinateText(record, Record::kZ)))
                 return kNotNumbers;
-            mesh.Add(p);
         } else if (kind == Kind::kFace) {
             ++faces;
             std::array<std::int64_t, 4> face{};
@@ -155,7 +163,7 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
             for (int k = 0; k < 4; ++k) {
                 if (!record.Has(Record::kCorner + k)) continue;
                 std::int32_t corner = 0;
-                if (!WholeNumber(record.slot[Record::kCorner + k].Value(), corner))
+                if (!WholeNumber(record.Pair(Record::kCorner + k), corner))
                     return kNotNumbers;
                 face[static_cast<std::size_t>(k)] = corner;
                 if (std::abs(static_cast<std::int64_t>(corner)) >

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
@@ -95,13 +96,29 @@ std::optional<double> LongReading(std::string_view text) {
     return negative ? -value : value;
 }
 
-// Same value, same sign of zero, whether the quick path reads it or not.
+// The number text of `value` the usual way.
+std::string Written(double value) {
+    char text[kNumberTextRoom];
+    return std::string(text, WriteNumberText(text, value));
+}
+
+// Same value, same sign of zero, whether the quick path reads it or not; and
+// a plain decimal the mesh writers take apart reads the same and is written
+// the same from its places as from its value.
 void ExpectSameReading(const std::string& text) {
     SCOPED_TRACE(text);
     const std::optional<double> quick = StrictNumberValue(text), strict = LongReading(text);
     ASSERT_EQ(quick.has_value(), strict.has_value());
-    if (!strict) return;
-    EXPECT_EQ(std::memcmp(&*quick, &*strict, sizeof(double)), 0) << *quick << " " << *strict;
+    if (strict) {
+        EXPECT_EQ(std::memcmp(&*quick, &*strict, sizeof(double)), 0) << *quick << " " << *strict;
+    }
+    double plain = 0;
+    int places = -1;
+    if (!PlainDecimalValue(text, plain, places)) return;
+    ASSERT_TRUE(strict.has_value());
+    EXPECT_EQ(std::memcmp(&plain, &*strict, sizeof(double)), 0) << plain << " " << *strict;
+    char decimal[kNumberTextRoom];
+    EXPECT_EQ(std::string(decimal, WriteDecimalText(decimal, plain, places)), Written(plain));
 }
 
 TEST(StrictNumber, QuickPathReadsAsTheLongWay) {
@@ -143,6 +160,71 @@ TEST(StrictNumber, QuickPathReadsAsTheLongWay) {
         for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
         ExpectSameReading(text);
     }
+}
+
+TEST(PlainDecimal, TakesThePlainFormsAndLeavesTheRest) {
+    struct Case {
+        const char* text;
+        int places;  // -1: not taken
+    };
+    for (const Case& c : std::initializer_list<Case>{{"12.3500", 2},
+                                                     {"-0.0500", 2},
+                                                     {"+7", 0},
+                                                     {"007.", 0},
+                                                     {".25", 2},
+                                                     {"-0.000", 0},
+                                                     {"0.0001", 4},
+                                                     {"0.00001", -1},  // written 1E-05
+                                                     {"0.000012", -1},
+                                                     {"123456789012345", 0},
+                                                     {"1234567890123456", -1},
+                                                     {"99999999.5", 1},
+                                                     {"1e3", -1},
+                                                     {" 1", -1},
+                                                     {"1 ", -1},
+                                                     {".", -1},
+                                                     {"", -1}}) {
+        SCOPED_TRACE(c.text);
+        double value = 0;
+        int places = -1;
+        EXPECT_EQ(PlainDecimalValue(c.text, value, places), c.places >= 0);
+        if (c.places >= 0) {
+            EXPECT_EQ(places, c.places);
+        }
+        ExpectSameReading(c.text);
+    }
+}
+
+// Whole numbers read where they stand: every byte value at every place of the
+// eight read at once, the value's end at every place, both signs.
+TEST(PlainWhole, ReadsAsTheLongWayWhereItIsTaken) {
+    for (int count = 1; count <= 8; ++count)
+        for (const char* sign : {"", "-"})
+            for (int at = 0; at < 8; ++at)
+                for (int byte = 0; byte < 256; ++byte) {
+                    std::string digits;
+                    for (int d = 0; d < count; ++d) digits += static_cast<char>('1' + (d * 4) % 9);
+                    std::string text = sign + digits + "\n" + std::string(16, 'x');
+                    text[std::string_view(sign).size() + static_cast<std::size_t>(at)] =
+                        static_cast<char>(byte);
+                    SCOPED_TRACE(testing::PrintToString(text.substr(0, 12)));
+                    std::int32_t quick = 12345;
+                    const char* const end = LeadingPlainWhole(text.data(), quick);
+                    // The long way, on the digits and sign up to the first other byte.
+                    const std::size_t first = text[0] == '-' ? 1 : 0;
+                    std::size_t stop = first;
+                    while (stop < text.size() && text[stop] >= '0' && text[stop] <= '9') ++stop;
+                    std::int32_t slow = 0;
+                    const bool plain = PlainWholeValue(text.substr(0, stop), slow);
+                    const std::size_t digitCount = stop - first;
+                    if (!plain || digitCount > 7) {
+                        EXPECT_EQ(end, nullptr);
+                        continue;
+                    }
+                    ASSERT_NE(end, nullptr);
+                    EXPECT_EQ(end, text.data() + stop);
+                    EXPECT_EQ(quick, slow);
+                }
 }
 
 // Whole parts are read eight bytes at a time and fractions up to sixteen

@@ -10,6 +10,7 @@
 #include "reader/DxfDocument.h"
 #include "reader/FindGroup.h"
 #include "reader/ReadRoutes.h"
+#include "reader/ValueText.h"
 #include "support/DrawingText.h"
 #include "support/TempFolder.h"
 
@@ -140,6 +141,84 @@ TEST(PairStorage, ManySpellingsOfCodesReadAsTheirCodes) {
         << document.ReadMessage();
     EXPECT_EQ(DumpEntities(document.FirstEntity()), DumpEntities(reference.FirstEntity()));
     EXPECT_EQ(document.EntityCount(), 3 * 99);
+}
+
+// Whole numbers read where they stand agree with the same values read as
+// texts, with lines ending in LF or CR LF, from a binary drawing, and at the
+// very end of a drawing cut short; the usual ones take the quick way.
+TEST(PairStorage, PlainWholeValuesReadWhereTheyStand) {
+    const std::vector<std::string> values = {"5",   "-12", "1234567", "0000007", "12345678",
+                                             "007", "3.0", " 4",      "4 ",      "-",
+                                             "",    "x1",  "1x",      "-0",      "999999999"};
+    Pairs entities;
+    for (const std::string& value : values) {
+        entities.push_back({0, "POINT"});
+        entities.push_back({70, value});
+    }
+    auto expectAgreement = [&values](const DxfDocument& document, bool quickExpected) {
+        std::size_t k = 0;
+        for (DxfEntity e = document.FirstEntity(); e; e = e.NextEntity(), ++k) {
+            const DxfGroup pair = e.FirstGroup().NextGroup();
+            ASSERT_TRUE(pair);
+            SCOPED_TRACE(pair.Value());
+            std::int32_t quick = -777, slow = 0;
+            const bool plain = PlainWholeValue(pair.Value(), slow);
+            if (pair.PlainWhole(quick)) {
+                EXPECT_TRUE(plain);
+                EXPECT_EQ(quick, slow);
+            } else {
+                EXPECT_EQ(quick, -777);  // untouched
+            }
+            const std::string& value = values[k % values.size()];
+            const bool usual = !value.empty() && value.size() <= 7 + (value[0] == '-') &&
+                               value.find_first_not_of("-0123456789") == std::string::npos &&
+                               value != "-";
+            if (quickExpected && usual) {
+                EXPECT_TRUE(pair.PlainWhole(quick)) << value;
+            }
+        }
+    };
+    const std::string lf = AsciiDxf(Drawing(entities));
+    std::string crlf;
+    for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const test::TempFolder folder;
+    for (const std::string* text : {&lf, static_cast<const std::string*>(&crlf)})
+        for (Route route : test::kRoutes) {
+            SCOPED_TRACE(test::RouteName(route));
+            DxfDocument document;
+            ASSERT_EQ(test::ReadThrough(route, document, *text, folder), kReadOk);
+            expectAgreement(document, true);
+        }
+    test::BinaryPairs typed = {{0, std::string("SECTION")}, {2, std::string("ENTITIES")}};
+    for (int k = 0; k < 40; ++k) {
+        typed.push_back({0, std::string("POINT")});
+        typed.push_back({70, static_cast<std::int16_t>(k * 997 - 20000)});
+    }
+    typed.insert(typed.end(), {{0, std::string("ENDSEC")}, {0, std::string("EOF")}});
+    DxfDocument binary;
+    ASSERT_EQ(binary.ReadBytes(test::BinaryDxf(typed)), kReadOk) << binary.ReadMessage();
+    std::int16_t expected = -20000;
+    for (DxfEntity e = binary.FirstEntity(); e; e = e.NextEntity(), expected += 997) {
+        std::int32_t quick = 0;
+        const DxfGroup pair = e.FirstGroup().NextGroup();
+        if (pair.PlainWhole(quick)) {
+            EXPECT_EQ(quick, expected);
+        }
+        EXPECT_EQ(IntegerValue32(pair.Value()), expected);
+    }
+    // Cut short right after a value: the last bytes of the text.
+    for (const char* last : {"5", "-12", "1234567"}) {
+        std::string cut = lf.substr(0, lf.find("ENTITIES\n") + 9) + "  0\nPOINT\n 70\n" + last;
+        DxfDocument document;
+        EXPECT_EQ(document.ReadBytes(cut), kReadCutShort);
+        for (DxfEntity e = document.FirstEntity(); e; e = e.NextEntity()) {
+            std::int32_t quick = -777;
+            const DxfGroup pair = e.FirstGroup().NextGroup();
+            if (pair && pair.PlainWhole(quick)) {
+                EXPECT_EQ(quick, *IntegerValue32(pair.Value()));
+            }
+        }
+    }
 }
 
 }  // namespace
