@@ -167,6 +167,19 @@ struct DrawingStore {
         return true;
     }
 
+    // Whether TextAt(offset) == word: told where the value stands when it
+    // ends right after the word's bytes (or after a CR there).
+    bool TextIs(std::uint32_t offset, std::string_view word) const {
+        if (offset != kNoText && std::size_t{offset} + word.size() + 2 <= textSize) {
+            const char* const p = text + offset;
+            if (std::memcmp(p, word.data(), word.size()) != 0) return false;
+            const char next = p[word.size()];
+            if (next == terminator || (next == '\r' && p[word.size() + 1] == terminator))
+                return true;
+        }
+        return TextAt(offset) == word;
+    }
+
     // Most values are numbers and names of a few bytes: their terminator is
     // found in one 16-byte compare, which costs less than a call. Null when
     // it is not within the first 16 bytes or fewer than 16 are left.

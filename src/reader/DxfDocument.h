@@ -33,12 +33,17 @@ public:
     bool PlainWhole(std::int32_t& value) const {
         return store_->PlainWholeAt(pairs_->Offset(at_), value);
     }
+    // Whether Value() == word, mostly told by comparing where the value stands.
+    bool ValueIs(std::string_view word) const {
+        return store_->TextIs(pairs_->Offset(at_), word);
+    }
     DxfGroup NextGroup() const {
         return at_ + 1 < end_ ? DxfGroup(store_, pairs_, at_ + 1, end_) : DxfGroup();
     }
     // Pairs by their place, for loops over the pairs of many records: this
     // one and those after it in its chain are Ahead(0) to Ahead(Remaining() - 1).
     std::uint32_t Remaining() const { return end_ - at_; }
+    const std::int16_t* Codes() const { return pairs_->codes.Data() + at_; }  // Remaining() of them
     DxfGroup Ahead(std::uint32_t k) const { return DxfGroup(store_, pairs_, at_ + k, end_); }
 
 private:

@@ -131,16 +131,9 @@ bool TriangleMesh::Add(std::string_view X, std::string_view Y, std::string_view 
 }
 
 bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
-    const auto size = static_cast<std::int64_t>(vertices.size());
     // The usual face, three distinct corners in range, goes straight in.
-    if (Count == 3) {
-        const std::int64_t a = Corners[0], b = Corners[1], c = Corners[2];
-        if (a < 0 || b < 0 || c < 0 || a >= size || b >= size || c >= size) return false;
-        if (a == b || b == c || a == c) return false;
-        Add(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-            static_cast<std::uint32_t>(c));
-        return true;
-    }
+    if (Count == 3) return AddTriangle(Corners[0], Corners[1], Corners[2]);
+    const auto size = static_cast<std::int64_t>(vertices.size());
     // Most polygons are triangles and quads: they need no memory of their own.
     std::int64_t few[4];
     std::vector<std::int64_t> many;

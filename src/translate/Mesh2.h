@@ -32,6 +32,16 @@ struct TriangleMesh {
     // added, when a text holds anything else.
     bool Add(std::string_view X, std::string_view Y, std::string_view Z);
     void Add(std::uint32_t A, std::uint32_t B, std::uint32_t C) { Append(triangles, {A, B, C}); }
+    // The triangle through three corners (positions in `vertices`) when
+    // they are in range and distinct; false, and nothing added, otherwise.
+    bool AddTriangle(std::int64_t A, std::int64_t B, std::int64_t C) {
+        const auto size = static_cast<std::int64_t>(vertices.size());
+        if (A < 0 || B < 0 || C < 0 || A >= size || B >= size || C >= size) return false;
+        if (A == B || B == C || A == C) return false;
+        Add(static_cast<std::uint32_t>(A), static_cast<std::uint32_t>(B),
+            static_cast<std::uint32_t>(C));
+        return true;
+    }
     // The quad a b c d (in order round its edge) as the triangles a b c and a c d.
     void AddQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
         Add(A, B, C);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -75,17 +77,28 @@ struct Record {
             return slots;
         }();
         groups = first;
-        present = 0;
         const std::uint32_t count = first.Remaining();
+        const std::int16_t* const codes = first.Codes();
+        // A mesh's vertices are alike in their codes, and so are its faces:
+        // such a record fills the slots the one before it filled.
+        if (count == lastCount && std::memcmp(codes, lastCodes, count * sizeof *codes) == 0)
+            return;
+        present = 0;
         for (std::uint32_t k = 1; k < count; ++k) {
-            const auto code = static_cast<std::uint32_t>(first.Ahead(k).Code() - 10);
+            const auto code = static_cast<std::uint32_t>(codes[k] - 10);
             if (code >= kSlots.size() || kSlots[code] < 0) continue;
             const int at = kSlots[code];
             if (Has(at)) continue;
             slot[at] = k;
             present |= 1u << at;
         }
+        lastCount = count <= std::size(lastCodes) ? count : 0;
+        std::memcpy(lastCodes, codes, lastCount * sizeof *codes);
     }
+
+private:
+    std::int16_t lastCodes[16];
+    std::uint32_t lastCount = 0;  // none kept
 };
 
 // A coordinate's text; a missing one is 0, as in DXF.
@@ -144,9 +157,10 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
     for (DxfEntity vertex = entity.NextEntity();; vertex = vertex.NextEntity()) {
         if (!vertex) return kNoSeqend;
         const DxfGroup vertexGroups = vertex.FirstGroup();
-        const std::string_view type = vertexGroups.Value();
-        if (type == "SEQEND") break;
-        if (type != "VERTEX") return kNoSeqend;
+        if (!vertexGroups.ValueIs("VERTEX")) {
+            if (vertexGroups.ValueIs("SEQEND")) break;
+            return kNoSeqend;
+        }
         record.Read(vertexGroups);
         std::int32_t flags = 0;
         if (record.Has(Record::kFlags) && !WholeNumber(record.Pair(Record::kFlags), flags))
@@ -170,8 +184,11 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
                     static_cast<std::int64_t>(mesh.vertices.size()))
                     ready = false;
             }
-            if (ready) addFace(face);
-            else waiting.push_back(face);
+            if (!ready) waiting.push_back(face);
+            else if (face[3] == 0 && face[0] != 0 && face[1] != 0 && face[2] != 0)
+                dropped += !mesh.AddTriangle(std::abs(face[0]) - 1, std::abs(face[1]) - 1,
+                                             std::abs(face[2]) - 1);
+            else addFace(face);
         }
     }
     if (const char* failure = CheckClaims(groups, mesh.vertices.size(), faces)) return failure;

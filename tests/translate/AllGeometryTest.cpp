@@ -209,6 +209,21 @@ TEST(AllGeometry, PolyfaceMeshText) {
     EXPECT_EQ(drawing.extent.max.z, 1);
 }
 
+// Records are read by their own codes even where the one before them had as
+// many pairs; a type with a blank after it is still a VERTEX.
+TEST(AllGeometry, PolyfaceRecordsReadByTheirOwnCodes) {
+    Pairs pairs = Polyface({{{71, "1"}, {72, "2"}, {73, "3"}, {62, "5"}},
+                            {{71, "2"}, {72, "3"}, {74, "4"}, {73, "1"}}});
+    pairs[pairs.size() - 9].second = "VERTEX ";  // the second face's record
+    ASSERT_EQ(pairs[pairs.size() - 8].second, "WALLS");
+    AllGeometry drawing(pairs);
+    const std::string text = test::Visible(drawing.First());
+    EXPECT_NE(text.find(test::Visible("face_indices { 3,\n<0,1,2>,\n<1,2,0>,\n<1,0,3>\n")),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Lines(drawing.warnings), "");
+}
+
 TEST(AllGeometry, PolygonMeshWithoutTheSwitchIsFlat) {
     const Pairs mesh = {{0, "POLYLINE"}, {5, "M1"},     {8, "WALLS"},  {66, "1"},    {70, "16"},
                         {71, "2"},       {72, "2"},     {0, "VERTEX"}, {10, "0"},    {20, "0"},
