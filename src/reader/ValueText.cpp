@@ -373,15 +373,11 @@ double LeadingNumberValue(std::string_view text) {
 // when a byte is no digit.
 [[gnu::always_inline]] static inline bool EightDigitsValue(std::uint64_t bytes,
                                                            std::uint64_t& value) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kOnes = detail::kByteOnes;
     // A digit's high half is 3, and adding 6 to its low half does not carry.
     if (((bytes & 0xF0 * kOnes) | (((bytes + 0x06 * kOnes) & 0xF0 * kOnes) >> 4)) != 0x33 * kOnes)
         return false;
-    std::uint64_t v = bytes - 0x30 * kOnes;
-    v = v * 10 + (v >> 8);  // pairs of digits in every other byte
-    value = ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
-             ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
-            32;
+    value = detail::LeadingDigitsValue(bytes - 0x30 * kOnes, 8);
     return true;
 }
 
@@ -428,22 +424,10 @@ double LeadingNumberValue(std::string_view text) {
 // and nothing read then.
 [[gnu::always_inline]] static inline std::size_t LeadingDigits(const char* p,
                                                                std::uint64_t& value) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, 8);
-    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    // Digits become 0 to 9; a byte is none when it is then 10 or more, seen
-    // in its high bit after adding 0x76 to its low seven bits (no carry
-    // between bytes) or in its own high bit.
-    const std::uint64_t x = bytes ^ 0x30 * kOnes;
-    const std::uint64_t other = (((x & 0x7F * kOnes) + 0x76 * kOnes) | x) & 0x80 * kOnes;
-    const auto count = static_cast<std::size_t>(std::countr_zero(other) / 8);
-    if (count == 0 || count == 8) {
-        value = 0;
-        return count;
-    }
-    EightDigitsValue(bytes << (8 * (8 - count)) | 0x3030303030303030u >> (8 * count), value);
-    return count;
+    const std::uint64_t word = detail::DigitWord(p);
+    const int count = detail::LeadingDigitCount(word);
+    value = count == 0 || count == 8 ? 0 : detail::LeadingDigitsValue(word, count);
+    return static_cast<std::size_t>(count);
 }
 
 // The sign, digits and point a number text begins with.

@@ -69,6 +69,41 @@ std::optional<std::int32_t> IntegerValue32(std::string_view text);
 // with `value` untouched, for any other text (which may still be a number).
 bool PlainWholeValue(std::string_view text, std::int32_t& value);
 
+namespace detail {
+
+constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
+
+// The eight bytes at `at` as a word, the first in the lowest byte, each
+// less '0' (so that digits become 0 to 9).
+[[gnu::always_inline]] inline std::uint64_t DigitWord(const char* at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, 8);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return bytes ^ 0x30 * kByteOnes;
+}
+
+// How many digits begin a DigitWord, 8 when all do: a byte is none when it
+// is 10 or more, seen in its high bit after adding 0x76 to its low seven
+// bits (no carry between bytes) or in its own high bit.
+[[gnu::always_inline]] inline int LeadingDigitCount(std::uint64_t word) {
+    const std::uint64_t other =
+        (((word & 0x7F * kByteOnes) + 0x76 * kByteOnes) | word) & 0x80 * kByteOnes;
+    return std::countr_zero(other) / 8;
+}
+
+// The number the first `count` (1 to 8) bytes of a DigitWord make when they
+// are digits: moved up to the last bytes, zeros before them, then put
+// together in pairs, fours and the eight by multiplications.
+[[gnu::always_inline]] inline std::uint64_t LeadingDigitsValue(std::uint64_t word, int count) {
+    std::uint64_t v = word << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    return ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
+            ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
+           32;
+}
+
+}  // namespace detail
+
 // The optional minus and one to seven digits at `At`, where at least 16
 // bytes may be read, as a number; returns the end of the digits, or null
 // when there are none or more than seven (such a text is left to the long
@@ -77,25 +112,10 @@ bool PlainWholeValue(std::string_view text, std::int32_t& value);
 [[gnu::always_inline]] inline const char* LeadingPlainWhole(const char* At, std::int32_t& Value) {
     const bool negative = *At == '-';
     const char* const digits = At + negative;
-    std::uint64_t bytes;
-    std::memcpy(&bytes, digits, 8);
-    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    // Digits become 0 to 9; a byte is none when it is then 10 or more, seen
-    // in its high bit after adding 0x76 to its low seven bits (no carry
-    // between bytes) or in its own high bit.
-    const std::uint64_t x = bytes ^ 0x30 * kOnes;
-    const std::uint64_t other = (((x & 0x7F * kOnes) + 0x76 * kOnes) | x) & 0x80 * kOnes;
-    const int count = std::countr_zero(other) / 8;  // 8 when all eight are digits
+    const std::uint64_t word = detail::DigitWord(digits);
+    const int count = detail::LeadingDigitCount(word);
     if (count == 0 || count == 8) return nullptr;
-    // The digits moved up to the last bytes, zeros before them; then pairs,
-    // fours and the eight put together by multiplications.
-    std::uint64_t v = x << (8 * (8 - count));
-    v = v * 10 + (v >> 8);
-    v = ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
-         ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
-        32;
-    const auto whole = static_cast<std::int32_t>(v);
+    const auto whole = static_cast<std::int32_t>(detail::LeadingDigitsValue(word, count));
     Value = negative ? -whole : whole;
     return digits + count;
 }
