@@ -160,10 +160,28 @@ struct DrawingStore {
         if (std::size_t{offset} + 16 > textSize) return false;  // kNoText too
         std::int32_t read;
         const char* const end = LeadingPlainWhole(text + offset, read);
-        // The value ends there, or after a CR when lines end in CR LF.
-        if (end == nullptr || (*end != terminator && (*end != '\r' || end[1] != terminator)))
-            return false;
+        if (!IsValueEnd(end)) return false;
         value = read;
+        return true;
+    }
+
+    // Whether a value read up to `end` (null when it was not) ends there,
+    // or after a CR there when lines end in CR LF.
+    bool IsValueEnd(const char* end) const {
+        return end != nullptr && (*end == terminator || (*end == '\r' && end[1] == terminator));
+    }
+
+    // The value at `offset` as PlainDecimalValue reads it, read where it
+    // stands; false for any other value (which may still be a number, and
+    // even a plain decimal), and for the last few bytes of the text.
+    bool PlainDecimalAt(std::uint32_t offset, double& value, int& places) const {
+        if (std::size_t{offset} + 24 > textSize) return false;  // kNoText too
+        double read;
+        int decimals;
+        const char* const end = LeadingPlainDecimal(text + offset, read, decimals);
+        if (!IsValueEnd(end)) return false;
+        value = read;
+        places = decimals;
         return true;
     }
 
@@ -173,9 +191,7 @@ struct DrawingStore {
         if (offset != kNoText && std::size_t{offset} + word.size() + 2 <= textSize) {
             const char* const p = text + offset;
             if (std::memcmp(p, word.data(), word.size()) != 0) return false;
-            const char next = p[word.size()];
-            if (next == terminator || (next == '\r' && p[word.size() + 1] == terminator))
-                return true;
+            if (IsValueEnd(p + word.size())) return true;
         }
         return TextAt(offset) == word;
     }

@@ -33,6 +33,12 @@ public:
     bool PlainWhole(std::int32_t& value) const {
         return store_->PlainWholeAt(pairs_->Offset(at_), value);
     }
+    // The value when it is a plain decimal of a few digits, read where it
+    // stands: what PlainDecimalValue(Value()) gives, but false may also mean
+    // that the value is to be read through Value().
+    bool PlainDecimal(double& value, int& places) const {
+        return store_->PlainDecimalAt(pairs_->Offset(at_), value, places);
+    }
     // Whether Value() == word, mostly told by comparing where the value stands.
     bool ValueIs(std::string_view word) const {
         return store_->TextIs(pairs_->Offset(at_), word);

@@ -554,6 +554,36 @@ bool PlainDecimalValue(std::string_view Text, double& Value, int& Places) {
     return true;
 }
 
+const char* LeadingPlainDecimal(const char* At, double& Value, int& Places) {
+    const bool negative = *At == '-';
+    const char* p = At + ((*At == '-') | (*At == '+'));
+    std::uint64_t word = detail::DigitWord(p);
+    const int whole = detail::LeadingDigitCount(word);
+    if (whole == 8) return nullptr;
+    std::uint64_t digits = whole > 0 ? detail::LeadingDigitsValue(word, whole) : 0;
+    p += whole;
+    int places = 0, trailingZeros = 0;
+    if (*p == '.') {
+        word = detail::DigitWord(++p);
+        places = detail::LeadingDigitCount(word);
+        if (places == 8) return nullptr;
+        if (places > 0) {
+            digits = digits * kPowers[places] + detail::LeadingDigitsValue(word, places);
+            // The fraction's digits moved up to the last bytes: the bytes
+            // that are 0 at the top are its trailing zeros.
+            const std::uint64_t fraction = word << (8 * (8 - places));
+            trailingZeros = fraction == 0 ? places : std::countl_zero(fraction) / 8;
+            p += places;
+        }
+    }
+    // As PlainDecimalValue: some digits, and not below 10^-4.
+    if (whole + places == 0 || (digits != 0 && digits * 10000 < kPowers[places])) return nullptr;
+    const double magnitude = static_cast<double>(digits) / kScales[places];
+    Value = negative ? -magnitude : magnitude;
+    Places = places - trailingZeros;
+    return p;
+}
+
 char* WriteDecimalText(char* At, double Value, int Places) {
     if (Value == 0) {
         *At = '0';

@@ -33,6 +33,11 @@ char* WriteNumberText(char* At, double Value);
 // StrictNumberValue does and, in `Places`, the count of decimals its number
 // text has; false, nothing given, for any other text.
 bool PlainDecimalValue(std::string_view Text, double& Value, int& Places);
+// The same where at least 24 bytes may be read at `At`, for decimals of at
+// most seven digits before and after the point: returns the end of the
+// number, or null when it is none of those (such a text is left to the
+// long way).
+const char* LeadingPlainDecimal(const char* At, double& Value, int& Places);
 // Writes what WriteNumberText writes for a value PlainDecimalValue gave,
 // given the places it gave, the cheaper way: the digits of the value times
 // 10^Places, with the point put back.

@@ -109,22 +109,25 @@ bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
 
 }  // namespace
 
-bool TriangleMesh::Add(std::string_view X, std::string_view Y, std::string_view Z) {
-    auto number = [](std::string_view text, double& value, std::int8_t& place) {
-        if (int decimals; PlainDecimalValue(text, value, decimals)) {
-            place = static_cast<std::int8_t>(decimals);
-            return true;
-        }
-        const std::optional<double> read = StrictNumberValue(text);
-        value = read.value_or(0);
-        place = -1;
-        return read.has_value();
-    };
+bool TriangleMesh::Add(const std::array<DxfGroup, 3>& Coordinates) {
     Vec3 p;
-    std::array<std::int8_t, 3> decimals;
-    if (!number(X, p.x, decimals[0]) || !number(Y, p.y, decimals[1]) ||
-        !number(Z, p.z, decimals[2]))
-        return false;
+    double* const axis[3] = {&p.x, &p.y, &p.z};
+    std::array<std::int8_t, 3> decimals{};
+    for (int a = 0; a < 3; ++a) {
+        const DxfGroup& pair = Coordinates[static_cast<std::size_t>(a)];
+        double& value = *axis[a];
+        int read = 0;
+        if (!pair) {
+            value = 0;
+        } else if (pair.PlainDecimal(value, read) || PlainDecimalValue(pair.Value(), value, read)) {
+        } else if (const std::optional<double> number = StrictNumberValue(pair.Value())) {
+            value = *number;
+            read = -1;
+        } else {
+            return false;
+        }
+        decimals[static_cast<std::size_t>(a)] = static_cast<std::int8_t>(read);
+    }
     if (places.size() == vertices.size()) Append(places, decimals);
     Add(p);
     return true;

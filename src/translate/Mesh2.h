@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "translate/Geometry.h"
@@ -28,9 +27,10 @@ struct TriangleMesh {
         Append(vertices, Point);
         return static_cast<std::uint32_t>(vertices.size() - 1);
     }
-    // The vertex at the numbers the texts hold (x, y, z); false, and nothing
-    // added, when a text holds anything else.
-    bool Add(std::string_view X, std::string_view Y, std::string_view Z);
+    // The vertex at the numbers the pairs hold (x, y, z; a pair that is none
+    // is 0, as a coordinate a drawing leaves out); false, and nothing added,
+    // when a value is no number.
+    bool Add(const std::array<DxfGroup, 3>& Coordinates);
     void Add(std::uint32_t A, std::uint32_t B, std::uint32_t C) { Append(triangles, {A, B, C}); }
     // The triangle through three corners (positions in `vertices`) when
     // they are in range and distinct; false, and nothing added, otherwise.

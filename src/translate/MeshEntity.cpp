@@ -4,6 +4,7 @@
 // counting from 0. Their control cage becomes one mesh2; subdivision,
 // creases and edge data are left out.
 
+#include <array>
 #include <vector>
 
 #include "reader/ValueText.h"
@@ -42,13 +43,13 @@ const char* ReadVertices(PairCursor& cursor, TriangleMesh& mesh) {
     const std::optional<std::int32_t> count = IntegerValue32(cursor.At().Value());
     if (!count || *count < 0) return "MESH whose vertex count is not a number";
     for (std::int32_t k = 0; k < *count; ++k) {
-        std::string_view axis[3];
-        for (int a = 0; a < 3; ++a) {
+        std::array<DxfGroup, 3> axis;
+        for (std::size_t a = 0; a < 3; ++a) {
             if (!cursor.Next(static_cast<std::int16_t>(10 * (a + 1))))
                 return "MESH with fewer vertices than its count";
-            axis[a] = cursor.At().Value();
+            axis[a] = cursor.At();
         }
-        if (!mesh.Add(axis[0], axis[1], axis[2])) return kNotNumbers;
+        if (!mesh.Add(axis)) return kNotNumbers;
     }
     return nullptr;
 }

@@ -52,6 +52,21 @@ Kind KindOf(std::int32_t flags) {
     return pair.PlainWhole(value) || WholeNumber(pair.Value(), value);
 }
 
+// Whether the `count` codes at `a` are those at `b`: compared eight bytes at
+// a time (the last eight overlapping), not through a call.
+bool SameCodes(const std::int16_t* a, const std::int16_t* b, std::uint32_t count) {
+    const std::size_t bytes = count * sizeof *a;
+    if (bytes < 8) return std::memcmp(a, b, bytes) == 0;
+    auto word = [](const std::int16_t* codes, std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, reinterpret_cast<const char*>(codes) + at, sizeof w);
+        return w;
+    };
+    std::uint64_t differ = word(a, bytes - 8) ^ word(b, bytes - 8);
+    for (std::size_t at = 0; at + 8 < bytes; at += 8) differ |= word(a, at) ^ word(b, at);
+    return differ == 0;
+}
+
 // The first pair of each code a record is read for, by its place in the
 // record; their values are looked at only when the record's kind needs
 // them. One record is reused for every VERTEX, `present` telling which
@@ -81,7 +96,7 @@ struct Record {
         const std::int16_t* const codes = first.Codes();
         // A mesh's vertices are alike in their codes, and so are its faces:
         // such a record fills the slots the one before it filled.
-        if (count == lastCount && std::memcmp(codes, lastCodes, count * sizeof *codes) == 0)
+        if (count == lastCount && SameCodes(codes, lastCodes, count))
             return;
         present = 0;
         for (std::uint32_t k = 1; k < count; ++k) {
@@ -101,9 +116,9 @@ private:
     std::uint32_t lastCount = 0;  // none kept
 };
 
-// A coordinate's text; a missing one is 0, as in DXF.
-std::string_view CoordinateText(const Record& record, int at) {
-    return record.Has(at) ? record.Pair(at).Value() : std::string_view("0");
+// A coordinate's pair; none when it is missing, which is 0 as in DXF.
+DxfGroup Coordinate(const Record& record, int at) {
+    return record.Has(at) ? record.Pair(at) : DxfGroup();
 }
 
 // The counts the POLYLINE claims (71 vertices, 72 faces) may not exceed
@@ -167,8 +182,8 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
             return kNotNumbers;
         const Kind kind = KindOf(flags);
         if (kind == Kind::kVertex) {
-            if (!mesh.Add(CoordinateText(record, Record::kX), CoordinateText(record, Record::kY),
-                          CoordinateText(record, Record::kZ)))
+            if (!mesh.Add({Coordinate(record, Record::kX), Coordinate(record, Record::kY),
+                           Coordinate(record, Record::kZ)}))
                 return kNotNumbers;
         } else if (kind == Kind::kFace) {
             ++faces;

@@ -114,7 +114,26 @@ void ExpectSameReading(const std::string& text) {
     }
     double plain = 0;
     int places = -1;
-    if (!PlainDecimalValue(text, plain, places)) return;
+    const bool taken = PlainDecimalValue(text, plain, places);
+    // Read where it stands, as the reader does: the text, its line's end and more.
+    const std::string line = text + "\n" + std::string(24, 'x');
+    double inPlace = 0;
+    int inPlaces = -1;
+    const bool endsThere =
+        LeadingPlainDecimal(line.data(), inPlace, inPlaces) == line.data() + text.size();
+    if (endsThere) {
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(std::memcmp(&inPlace, &plain, sizeof(double)), 0) << inPlace << " " << plain;
+        EXPECT_EQ(inPlaces, places);
+    }
+    if (!taken) return;
+    // The usual decimals, up to seven digits either side of the point, are read in place.
+    const std::size_t digits = text.find_first_of("0123456789."), point = text.find('.');
+    const std::size_t whole = (point == std::string::npos ? text.size() : point) - digits;
+    const std::size_t fraction = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (whole <= 7 && fraction <= 7) {
+        EXPECT_TRUE(endsThere);
+    }
     ASSERT_TRUE(strict.has_value());
     EXPECT_EQ(std::memcmp(&plain, &*strict, sizeof(double)), 0) << plain << " " << *strict;
     char decimal[kNumberTextRoom];
