@@ -538,20 +538,28 @@ std::optional<double> NumberTextValue(std::string_view text) {
     return StrictNumberValue(text);
 }
 
+// The value and the places of a plain decimal read as `digits` with
+// `places` decimals, `trailingZeros` of them 0; false below 10^-4, where its
+// text is in E notation.
+static bool PlainDecimalOf(std::uint64_t digits, int places, int trailingZeros, bool negative,
+                           double& Value, int& Places) {
+    if (digits != 0 && digits * 10000 < kPowers[places]) return false;
+    // Clinger's fast path, as StrictNumberValue takes it.
+    const double magnitude = static_cast<double>(digits) / kScales[places];
+    Value = negative ? -magnitude : magnitude;
+    Places = places - trailingZeros;
+    return true;
+}
+
 bool PlainDecimalValue(std::string_view Text, double& Value, int& Places) {
     const char* const end = Text.data() + Text.size();
     const Decimal decimal = ScanDecimal(Text.data(), end);
     if (decimal.end != end || decimal.count == 0 || decimal.count > 15) return false;
-    // Clinger's fast path, as StrictNumberValue takes it.
-    const double magnitude = static_cast<double>(decimal.digits) / kScales[decimal.places];
-    // Below 10^-4 the text is in E notation.
-    if (decimal.digits != 0 && decimal.digits * 10000 < kPowers[decimal.places]) return false;
     const char* last = end;
     for (const char* const fraction = end - decimal.places; last != fraction && last[-1] == '0';)
         --last;
-    Value = decimal.negative ? -magnitude : magnitude;
-    Places = static_cast<int>(decimal.places - (end - last));
-    return true;
+    return PlainDecimalOf(decimal.digits, static_cast<int>(decimal.places),
+                          static_cast<int>(end - last), decimal.negative, Value, Places);
 }
 
 const char* LeadingPlainDecimal(const char* At, double& Value, int& Places) {
@@ -576,11 +584,9 @@ const char* LeadingPlainDecimal(const char* At, double& Value, int& Places) {
             p += places;
         }
     }
-    // As PlainDecimalValue: some digits, and not below 10^-4.
-    if (whole + places == 0 || (digits != 0 && digits * 10000 < kPowers[places])) return nullptr;
-    const double magnitude = static_cast<double>(digits) / kScales[places];
-    Value = negative ? -magnitude : magnitude;
-    Places = places - trailingZeros;
+    if (whole + places == 0 ||
+        !PlainDecimalOf(digits, places, trailingZeros, negative, Value, Places))
+        return nullptr;
     return p;
 }
 

@@ -107,26 +107,34 @@ bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
     return n.x == 0 && n.y == 0 && n.z == 0;
 }
 
+// A coordinate and the decimals of its text as PlainDecimalValue gives them,
+// -1 when its text is to be made from the value; a pair that is none is 0.
+// False when the value is no number.
+bool ReadCoordinate(const DxfGroup& pair, double& value, int& places) {
+    places = 0;
+    if (!pair) {
+        value = 0;
+        return true;
+    }
+    if (pair.PlainDecimal(value, places)) return true;
+    const std::string_view text = pair.Value();
+    if (PlainDecimalValue(text, value, places)) return true;
+    const std::optional<double> number = StrictNumberValue(text);
+    value = number.value_or(0);
+    places = -1;
+    return number.has_value();
+}
+
 }  // namespace
 
 bool TriangleMesh::Add(const std::array<DxfGroup, 3>& Coordinates) {
     Vec3 p;
     double* const axis[3] = {&p.x, &p.y, &p.z};
     std::array<std::int8_t, 3> decimals{};
-    for (int a = 0; a < 3; ++a) {
-        const DxfGroup& pair = Coordinates[static_cast<std::size_t>(a)];
-        double& value = *axis[a];
+    for (std::size_t a = 0; a < 3; ++a) {
         int read = 0;
-        if (!pair) {
-            value = 0;
-        } else if (pair.PlainDecimal(value, read) || PlainDecimalValue(pair.Value(), value, read)) {
-        } else if (const std::optional<double> number = StrictNumberValue(pair.Value())) {
-            value = *number;
-            read = -1;
-        } else {
-            return false;
-        }
-        decimals[static_cast<std::size_t>(a)] = static_cast<std::int8_t>(read);
+        if (!ReadCoordinate(Coordinates[a], *axis[a], read)) return false;
+        decimals[a] = static_cast<std::int8_t>(read);
     }
     if (places.size() == vertices.size()) Append(places, decimals);
     Add(p);

@@ -18,7 +18,7 @@ struct TriangleMesh {
     using Triangle = std::array<std::uint32_t, 3>;
     std::vector<Vec3> vertices;
     std::vector<Triangle> triangles;  // positions in `vertices`
-    // For vertices added from number texts, the decimals of the text of
+    // For vertices added from a drawing's pairs, the decimals of the text of
     // each coordinate (x, y, z) as PlainDecimalValue gives them, or -1: the
     // texts are then written without rounding, when every vertex came so.
     std::vector<std::array<std::int8_t, 3>> places;

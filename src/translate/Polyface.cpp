@@ -161,6 +161,12 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
     // Faces naming a vertex that is still to come wait for the end.
     std::vector<std::array<std::int64_t, 4>> waiting;
     auto addFace = [&](const std::array<std::int64_t, 4>& face) {
+        // The usual face, a triangle, straight in.
+        if (face[3] == 0 && face[0] != 0 && face[1] != 0 && face[2] != 0) {
+            dropped += !mesh.AddTriangle(std::abs(face[0]) - 1, std::abs(face[1]) - 1,
+                                         std::abs(face[2]) - 1);
+            return;
+        }
         std::int64_t corners[4];
         std::size_t count = 0;
         for (const std::int64_t corner : face)
@@ -199,11 +205,8 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
                     static_cast<std::int64_t>(mesh.vertices.size()))
                     ready = false;
             }
-            if (!ready) waiting.push_back(face);
-            else if (face[3] == 0 && face[0] != 0 && face[1] != 0 && face[2] != 0)
-                dropped += !mesh.AddTriangle(std::abs(face[0]) - 1, std::abs(face[1]) - 1,
-                                             std::abs(face[2]) - 1);
-            else addFace(face);
+            if (ready) addFace(face);
+            else waiting.push_back(face);
         }
     }
     if (const char* failure = CheckClaims(groups, mesh.vertices.size(), faces)) return failure;
