@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "reader/DxfDocument.h"
-#include "translate/MeshWriter.h"
+#include "translate/meshes/MeshWriter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "reader/DxfDocument.h"
-#include "translate/NameTable.h"
 #include "translate/Translator.h"
+#include "translate/names/NameTable.h"
 
 namespace {
 

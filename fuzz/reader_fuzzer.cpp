@@ -10,8 +10,8 @@
 
 #include "reader/DxfDocument.h"
 #include "reader/FindGroup.h"
-#include "translate/NameTable.h"
 #include "translate/Translator.h"
+#include "translate/names/NameTable.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "reader/DxfDocument.h"
-#include "translate/CameraStore.h"
-#include "translate/EntityTally.h"
-#include "translate/Warnings.h"
+#include "translate/context/CameraStore.h"
+#include "translate/context/EntityTally.h"
+#include "translate/names/Warnings.h"
 #include "writers/ConversionOptions.h"
 
 namespace vantorel {

@@ -11,7 +11,7 @@
 
 #include "convert/Convert.h"
 #include "reader/DxfDocument.h"
-#include "translate/CameraStore.h"
+#include "translate/context/CameraStore.h"
 
 class QCheckBox;
 class QLabel;

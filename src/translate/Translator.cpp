@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "geometry/PolygonCheck.h"
 #include "reader/ValueText.h"
-#include "translate/Branches.h"
-#include "translate/Faces.h"
-#include "translate/MeshWriter.h"
-#include "translate/PolygonCheck.h"
-#include "translate/PovNames.h"
-#include "translate/TextOut.h"
+#include "translate/branches/Branches.h"
+#include "translate/branches/Faces.h"
+#include "translate/cad/GeometryBranches.h"
+#include "translate/meshes/Mesh2.h"
+#include "translate/meshes/MeshWriter.h"
+#include "translate/names/PovNames.h"
+#include "translate/text/TextOut.h"
 
 namespace vantorel {
 namespace {

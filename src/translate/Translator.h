@@ -6,102 +6,14 @@
 // becomes POV-Ray's y axis.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "reader/DxfDocument.h"
-#include "translate/CameraStore.h"
-#include "translate/EntityTally.h"
-#include "translate/Geometry.h"
-#include "translate/LayerStates.h"
-#include "translate/NameTable.h"
-#include "translate/SceneIdentifiers.h"
-#include "translate/Warnings.h"
+#include "translate/branches/EntityTexture.h"
+#include "translate/context/TranslateContext.h"
 
 namespace vantorel {
-
-class BlockBases;
-
-// What the translator reads besides the entity: the options of the running
-// conversion, the program-wide state it appends markers to, the drawing's
-// name table, and where it reports entities it had to leave out.
-struct TranslateContext {
-    bool MegaPov = false;
-    bool PlaceInserts = false;  // inserts get their placement, polylines their object axes
-    bool AllGeometry = false;   // polyface meshes, MESH, thick entities, entity colours
-    // The blocks' base points, for placed inserts; none: every block is
-    // based at 0,0,0.
-    const BlockBases* Bases = nullptr;
-    // When set, every point written is added here, in the drawing's axes
-    // and in the coordinates of the block being written.
-    Extent* Written = nullptr;
-    void AddToExtent(Vec3 Point) {
-        if (Written) Written->Add(Point);
-    }
-    // Called for every object that places a block, with the placement it
-    // writes (the identity when inserts are not placed), so the extent can
-    // take in the block's contents.
-    std::function<void(std::string_view Block, const Placement& Where)> InsertPlaced;
-    // Called as the writers begin the entities of the block at a position
-    // (-1: the drawing's own), and for every light source written, so what
-    // a scene draws can be told apart per block.
-    std::function<void(std::ptrdiff_t Block)> BlockEntered;
-    std::function<void()> LightWritten;
-    void EnterBlock(std::ptrdiff_t Block) {
-        CurrentBlock = Block;
-        if (BlockEntered) BlockEntered(Block);
-    }
-    // The custom header the layer lookups search; empty when this
-    // conversion does not include the header.
-    std::string_view CustomHeader;
-    ProgramState* State = nullptr;           // markers are appended here; none: dropped
-    const NameTable* Names = nullptr;        // none: names are used as they are
-    ConversionWarnings* Warnings = nullptr;  // none: skips are not reported
-    // When set, receives every identifier a clause or an object statement
-    // names, so the conversion can check that the scene declares it.
-    SceneIdentifiers* Identifiers = nullptr;
-    EntityTally* Tally = nullptr;            // none: entities are not counted
-    // Which layers are off or frozen and their colours, read by AllGeometry;
-    // none: every layer is shown, in colour 7.
-    const LayerStates* Layers = nullptr;
-    // Position of the block being written, -1 for the drawing's entities.
-    std::ptrdiff_t CurrentBlock = -1;
-    // Given by a writer: called while a large mesh is written, so the text
-    // can go to the file before the mesh ends. It may empty the text.
-    std::function<void(std::string&)> Spill;
-    std::size_t spills = 0;
-    // An entity failed after part of its text had gone to the file; the
-    // file must not be put in place.
-    bool outputBroken = false;
-    // Objects a 3DSOLID may still read: members that overlap in its data
-    // would otherwise read the same pairs again and again.
-    std::size_t solidBudget = 0;
-
-    // Per layer, the identifier its clauses name; the header lookup's answer
-    // depends only on the layer name, so it is searched once per layer.
-    struct LayerClause {
-        std::string identifier;
-        bool material = false;  // a glass layer under MegaPOV
-        bool none = false;      // layer 0
-        bool declared = false;  // by the custom header
-    };
-    std::unordered_map<std::string, LayerClause> clauseCache;
-    std::string lastLayer;
-    const LayerClause* lastClause = nullptr;
-
-    // The last INSERT head written and what it depended on: inserts of one
-    // block come in runs, and the next of the run gets the same text.
-    struct InsertHead {
-        std::string block, text;
-        int indent = 0;
-        std::ptrdiff_t inside = 0;
-        const NameTable* names = nullptr;
-        SceneIdentifiers* identifiers = nullptr;
-    };
-    InsertHead lastInsertHead;
-};
 
 // Appends the text of one entity to `Out` and returns true; returns false
 // with `Out` unchanged when the entity produces nothing. An entity whose
@@ -120,16 +32,5 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
 std::string WriteEntity(TranslateContext& Context, const DxfGroup& Groups, const DxfGroup& ExtData,
                         std::int16_t Indent, std::int32_t& LastIndex, std::int16_t Nested,
                         std::int32_t StartIndex, const DxfEntity& Entity);
-
-// The clause that dresses an entity in its layer's texture, or a glass
-// layer's material under MegaPOV; empty for layer 0.
-std::string EntityTexture(TranslateContext& Context, const DxfGroup& Groups, std::int16_t Indent);
-
-// Whether `Header` declares `Name` as a texture or pigment ("#declare" in the
-// 11 characters before it, "texture" or "pigment" in the 12 after). The
-// first occurrence is found in any letter case, later ones only in Name's;
-// a match counts only where it is not part of a longer identifier. On a
-// match `Name` takes the header's spelling.
-bool FindHeaderTexture(std::string_view Header, std::string& Name);
 
 }  // namespace vantorel

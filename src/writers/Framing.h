@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "translate/Geometry.h"
+#include "geometry/Geometry.h"
 #include "writers/ConversionOptions.h"
 
 namespace vantorel {

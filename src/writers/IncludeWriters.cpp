@@ -4,8 +4,8 @@
 
 #include "files/OutputFile.h"
 #include "reader/ValueText.h"
-#include "translate/Colors.h"
-#include "translate/PovNames.h"
+#include "translate/names/PovNames.h"
+#include "translate/text/Colors.h"
 #include "writers/Writers.h"
 
 namespace vantorel {

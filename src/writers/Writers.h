@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "reader/DxfDocument.h"
-#include "translate/NameTable.h"
 #include "translate/Translator.h"
+#include "translate/names/NameTable.h"
 #include "writers/ConversionOptions.h"
 
 namespace vantorel {

@@ -13,8 +13,8 @@
 #include "convert/Convert.h"
 #include "support/DrawingText.h"
 #include "support/TempFolder.h"
-#include "translate/PovNames.h"
-#include "translate/SceneIdentifiers.h"
+#include "translate/names/PovNames.h"
+#include "translate/names/SceneIdentifiers.h"
 
 namespace vantorel {
 namespace {

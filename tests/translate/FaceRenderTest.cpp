@@ -10,11 +10,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "geometry/Geometry.h"
 #include "reader/ValueText.h"
 #include "support/FaceCases.h"
 #include "support/PovRay.h"
 #include "support/TempFolder.h"
-#include "translate/Geometry.h"
 #include "translate/Translator.h"
 
 namespace vantorel {

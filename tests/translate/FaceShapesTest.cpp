@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/PolygonCheck.h"
 #include "support/DrawingText.h"
 #include "support/FaceCases.h"
 #include "support/TextDiff.h"
-#include "translate/PolygonCheck.h"
 #include "translate/Translator.h"
 
 namespace vantorel {

@@ -10,10 +10,10 @@
 
 #include "reader/DxfDocument.h"
 #include "support/DrawingText.h"
-#include "translate/NameTable.h"
-#include "translate/SceneIdentifiers.h"
 #include "translate/Translator.h"
-#include "translate/Warnings.h"
+#include "translate/names/NameTable.h"
+#include "translate/names/SceneIdentifiers.h"
+#include "translate/names/Warnings.h"
 
 namespace vantorel {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "translate/Mesh2.h"
+#include "translate/meshes/Mesh2.h"
 
 namespace vantorel {
 namespace {

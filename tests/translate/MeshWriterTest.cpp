@@ -15,8 +15,8 @@
 
 #include "reader/ValueText.h"
 #include "support/DrawingText.h"
-#include "translate/MeshCells.h"
-#include "translate/MeshWriter.h"
+#include "translate/meshes/MeshCells.h"
+#include "translate/meshes/MeshWriter.h"
 
 namespace vantorel {
 namespace {

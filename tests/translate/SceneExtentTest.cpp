@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "support/DrawingText.h"
-#include "translate/DrawnScene.h"
+#include "translate/context/DrawnScene.h"
 #include "writers/Writers.h"
 
 namespace vantorel {

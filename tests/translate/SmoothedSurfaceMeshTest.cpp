@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/DrawingText.h"
-#include "translate/MeshWriter.h"
+#include "translate/meshes/MeshWriter.h"
 
 namespace vantorel {
 namespace {

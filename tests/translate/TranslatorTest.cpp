@@ -5,6 +5,7 @@
 #include "support/DrawingText.h"
 #include "support/TextDiff.h"
 #include "translate/Translator.h"
+#include "translate/names/HeaderTexture.h"
 
 namespace vantorel {
 namespace {

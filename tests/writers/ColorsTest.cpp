@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "translate/Colors.h"
+#include "translate/text/Colors.h"
 
 namespace vantorel {
 namespace {

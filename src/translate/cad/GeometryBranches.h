@@ -1,0 +1,45 @@
+#pragma once
+// The branches of the 3D geometry that CAD programs write, drawn when the
+// conversion is asked for all of it. Each appends the entity's text
+// without texture clause and closing brace and returns nullptr, or returns
+// why the entity must produce nothing.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "translate/context/TranslateContext.h"
+
+namespace vantorel::detail {
+
+// Under AllGeometry, the types drawn differently: sets `handled` and
+// appends the entity's text without texture and closing brace (or nothing,
+// for what a CAD program would not show, which is told to the warnings).
+// Entities whose layer is off or frozen, or that are invisible, are left
+// out here whatever their type.
+const char* AppendAllGeometry(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                              const DxfGroup& extData, std::int16_t indent, const DxfEntity& entity,
+                              std::string_view type, bool& handled);
+
+// A polyface mesh (POLYLINE flag 64): its vertex and face records, up to
+// the SEQEND, as one mesh2.
+const char* AppendPolyface(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                           const DxfEntity& entity, std::int16_t indent);
+
+// A MESH: the control cage as one mesh2, each polygon a fan of triangles.
+const char* AppendMeshEntity(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                             std::int16_t indent);
+
+// A SOLID or TRACE: the filled outline as a polygon, or with a thickness a
+// closed prism.
+const char* AppendFilledOutline(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                                std::int16_t indent);
+
+// The walls that a thickness raises over a LINE, CIRCLE, ARC, LWPOLYLINE or
+// 2D POLYLINE (whose VERTEX entities follow `entity`). `thick` is set when
+// the entity has a thickness; without one nothing is appended.
+const char* AppendWalls(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                        const DxfEntity& entity, std::string_view type, std::int16_t indent,
+                        bool& thick);
+
+}  // namespace vantorel::detail

@@ -1,0 +1,228 @@
+#include "translate/meshes/Mesh2.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "reader/ValueText.h"
+#include "translate/text/TextOut.h"
+
+namespace vantorel {
+namespace {
+
+// The text is made in place at the end of `out`, which grows by this much
+// at a time; the text goes on to the file through the spill as it grows.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+class ChunkedText {
+public:
+    ChunkedText(std::string& out, TranslateContext& context)
+        : out_(out), context_(context), used_(out.size()) {
+        out_.resize(used_ + kChunk);
+    }
+    // The last piece stays in `out`, for the caller to finish the entity.
+    ~ChunkedText() { out_.resize(used_); }
+
+    // Where the next item, of at most `room` bytes, goes; Done(end) after it.
+    char* Room(std::size_t room) {
+        if (used_ + room > out_.size()) Grow(room);
+        return out_.data() + used_;
+    }
+    void Done(char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
+    void Put(std::string_view text) { Done(Copy(Room(text.size()), text)); }
+
+    static char* Copy(char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+    template <std::size_t N>
+    static char* Copy(char* at, const char (&text)[N]) {
+        std::memcpy(at, text, N - 1);
+        return at + N - 1;
+    }
+
+private:
+    // The text so far goes to the spill, which may empty it; then there is
+    // room again after what is left.
+    void Grow(std::size_t room) {
+        out_.resize(used_);
+        detail::SpillText(context_, out_);
+        used_ = out_.size();
+        out_.resize(used_ + std::max(room, kChunk));
+    }
+
+    std::string& out_;
+    TranslateContext& context_;
+    std::size_t used_;
+};
+
+// The text of every vertex index, made once: a face list names each vertex
+// about six times. A slot holds the digits and their count; it is copied
+// whole, and the end moved by the count. Meshes of more vertices than seven
+// digits count write their indices one by one.
+class IndexTexts {
+public:
+    explicit IndexTexts(std::size_t count) {
+        if (count > kMostCached) return;
+        Prepare(slots_, count);
+        // Counting up in decimal text, from "0".
+        Slot slot{{'0'}, 1};
+        for (std::size_t k = 0; k < count; ++k) {
+            slots_.push_back(slot);
+            if (k + 1 == count) break;  // the next might need an eighth digit
+            std::size_t at = slot.length;
+            while (at > 0 && slot.digits[at - 1] == '9') slot.digits[--at] = '0';
+            if (at > 0) {
+                ++slot.digits[at - 1];
+            } else {
+                slot.digits[slot.length++] = '0';
+                slot.digits[0] = '1';
+            }
+        }
+    }
+    // Room needed at `at`: the text and what the copy writes beyond it.
+    static constexpr std::size_t kRoom = kIndexTextRoom;
+
+    char* Write(char* at, std::uint32_t index) const {
+        if (slots_.empty()) return WriteIndexText(at, index);
+        const Slot& slot = slots_[index];
+        std::memcpy(at, &slot, sizeof slot);
+        return at + slot.length;
+    }
+
+private:
+    static constexpr std::size_t kMostCached = 10000000;  // indices of at most 7 digits
+    struct Slot {
+        char digits[7];
+        std::uint8_t length;
+    };
+    static_assert(sizeof(Slot) == 8 && sizeof(Slot) <= kRoom);
+    std::vector<Slot> slots_;
+};
+
+bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
+    const Vec3 a = mesh.vertices[t[0]];
+    const Vec3 n = Cross(mesh.vertices[t[1]] - a, mesh.vertices[t[2]] - a);
+    return n.x == 0 && n.y == 0 && n.z == 0;
+}
+
+// A coordinate and the decimals of its text as PlainDecimalValue gives them,
+// -1 when its text is to be made from the value; a pair that is none is 0.
+// False when the value is no number.
+bool ReadCoordinate(const DxfGroup& pair, double& value, int& places) {
+    places = 0;
+    if (!pair) {
+        value = 0;
+        return true;
+    }
+    if (pair.PlainDecimal(value, places)) return true;
+    const std::string_view text = pair.Value();
+    if (PlainDecimalValue(text, value, places)) return true;
+    const std::optional<double> number = StrictNumberValue(text);
+    value = number.value_or(0);
+    places = -1;
+    return number.has_value();
+}
+
+}  // namespace
+
+bool TriangleMesh::Add(const std::array<DxfGroup, 3>& Coordinates) {
+    Vec3 p;
+    double* const axis[3] = {&p.x, &p.y, &p.z};
+    std::array<std::int8_t, 3> decimals{};
+    for (std::size_t a = 0; a < 3; ++a) {
+        int read = 0;
+        if (!ReadCoordinate(Coordinates[a], *axis[a], read)) return false;
+        decimals[a] = static_cast<std::int8_t>(read);
+    }
+    if (places.size() == vertices.size()) Append(places, decimals);
+    Add(p);
+    return true;
+}
+
+bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
+    // The usual face, three distinct corners in range, goes straight in.
+    if (Count == 3) return AddTriangle(Corners[0], Corners[1], Corners[2]);
+    const auto size = static_cast<std::int64_t>(vertices.size());
+    // Most polygons are triangles and quads: they need no memory of their own.
+    std::int64_t few[4];
+    std::vector<std::int64_t> many;
+    std::int64_t* kept = Count <= 4 ? few : (many.resize(Count), many.data());
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < Count; ++k) {
+        if (Corners[k] < 0 || Corners[k] >= size) return false;
+        if (n == 0 || kept[n - 1] != Corners[k]) kept[n++] = Corners[k];
+    }
+    while (n > 1 && kept[n - 1] == kept[0]) --n;
+    if (n < 3) return false;
+    if (n <= 4) {
+        // Only the two diagonals are left to compare.
+        if (kept[0] == kept[2] || (n == 4 && kept[1] == kept[3])) return false;
+    } else {
+        std::vector<std::int64_t> sorted(kept, kept + n);
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    }
+    const auto first = static_cast<std::uint32_t>(kept[0]);
+    for (std::size_t k = 1; k + 1 < n; ++k)
+        Add(first, static_cast<std::uint32_t>(kept[k]), static_cast<std::uint32_t>(kept[k + 1]));
+    return true;
+}
+
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh) {
+    using detail::kLineBreak;
+    Mesh.triangles.erase(
+        std::remove_if(Mesh.triangles.begin(), Mesh.triangles.end(),
+                       [&Mesh](const TriangleMesh::Triangle& t) { return IsDegenerate(Mesh, t); }),
+        Mesh.triangles.end());
+    if (Mesh.triangles.empty()) return false;
+
+    ChunkedText text(Out, Context);
+    std::string head(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
+    const std::string inner(head.size() + 1, ' ');
+    head += "mesh2 {";
+    head += kLineBreak;
+    head += inner;
+    head += "vertex_vectors { ";
+    text.Put(head);
+    char* at = text.Room(kIndexTextRoom);
+    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
+    const bool knownPlaces = Mesh.places.size() == Mesh.vertices.size();
+    for (std::size_t k = 0; k < Mesh.vertices.size(); ++k) {
+        const Vec3& p = Mesh.vertices[k];
+        const std::array<std::int8_t, 3> places =
+            knownPlaces ? Mesh.places[k] : std::array<std::int8_t, 3>{-1, -1, -1};
+        auto number = [&at](double value, int decimals) {
+            at = decimals >= 0 ? WriteDecimalText(at, value, decimals) : WriteNumberText(at, value);
+        };
+        at = text.Room(3 * kNumberTextRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        number(p.x, places[0]);
+        *at++ = ',';
+        number(p.z, places[2]);
+        *at++ = ',';
+        number(p.y, places[1]);
+        *at++ = '>';
+        text.Done(at);
+        Context.AddToExtent(p);
+    }
+    text.Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
+    at = text.Room(kIndexTextRoom);
+    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
+    const IndexTexts indices(Mesh.vertices.size());
+    for (const TriangleMesh::Triangle& t : Mesh.triangles) {
+        at = text.Room(3 * IndexTexts::kRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        at = indices.Write(at, t[0]);
+        *at++ = ',';
+        at = indices.Write(at, t[1]);
+        *at++ = ',';
+        at = indices.Write(at, t[2]);
+        *at++ = '>';
+        text.Done(at);
+    }
+    text.Put("\n" + inner + "}" + kLineBreak);
+    return true;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,85 @@
+#pragma once
+// Surfaces of triangles, gathered in the drawing's axes and written as one
+// POV-Ray mesh2: polyface meshes, MESH entities, and the walls and prisms
+// of entities with a thickness.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/Geometry.h"
+#include "translate/context/TranslateContext.h"
+#include "translate/meshes/HugePages.h"
+#include "translate/meshes/MeshWriter.h"
+
+namespace vantorel {
+
+struct TriangleMesh {
+    using Triangle = std::array<std::uint32_t, 3>;
+    std::vector<Vec3> vertices;
+    std::vector<Triangle> triangles;  // positions in `vertices`
+    // For vertices added from a drawing's pairs, the decimals of the text of
+    // each coordinate (x, y, z) as PlainDecimalValue gives them, or -1: the
+    // texts are then written without rounding, when every vertex came so.
+    std::vector<std::array<std::int8_t, 3>> places;
+
+    std::uint32_t Add(Vec3 Point) {
+        Append(vertices, Point);
+        return static_cast<std::uint32_t>(vertices.size() - 1);
+    }
+    // The vertex at the numbers the pairs hold (x, y, z; a pair that is none
+    // is 0, as a coordinate a drawing leaves out); false, and nothing added,
+    // when a value is no number.
+    bool Add(const std::array<DxfGroup, 3>& Coordinates);
+    void Add(std::uint32_t A, std::uint32_t B, std::uint32_t C) { Append(triangles, {A, B, C}); }
+    // The triangle through three corners (positions in `vertices`) when
+    // they are in range and distinct; false, and nothing added, otherwise.
+    bool AddTriangle(std::int64_t A, std::int64_t B, std::int64_t C) {
+        const auto size = static_cast<std::int64_t>(vertices.size());
+        if (A < 0 || B < 0 || C < 0 || A >= size || B >= size || C >= size) return false;
+        if (A == B || B == C || A == C) return false;
+        Add(static_cast<std::uint32_t>(A), static_cast<std::uint32_t>(B),
+            static_cast<std::uint32_t>(C));
+        return true;
+    }
+    // The quad a b c d (in order round its edge) as the triangles a b c and a c d.
+    void AddQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
+        Add(A, B, C);
+        Add(A, C, D);
+    }
+    // The polygon through `Corners` (positions in `vertices`) as a fan of
+    // triangles. Neighbouring corners that repeat count once (exporters
+    // write triangles as quads whose last corner repeats); false, and
+    // nothing added, when a corner is out of range or the polygon keeps
+    // fewer than three corners or repeats one that is not a neighbour.
+    bool AddPolygon(const std::int64_t* Corners, std::size_t Count);
+};
+
+// Appends the mesh2 of `Mesh` at `Indent`: "mesh2 {", the vertex_vectors
+// and the face_indices, each vector on a line of its own, without texture
+// and closing brace. Triangles whose corners coincide or lie on one line are
+// dropped first (they show nothing); when none is left nothing is written
+// and the result is false. Every vertex written goes to the context's
+// extent; large meshes are handed to its spill as they are written.
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh);
+
+namespace detail {
+
+// Hands the text of a large mesh to the context's spill, counting each
+// time; nothing when the writer gave no spill.
+inline void SpillText(TranslateContext& context, std::string& text) {
+    if (!context.Spill) return;
+    context.Spill(text);
+    ++context.spills;
+}
+
+// The same, for a mesh writer: none when the writer gave no spill.
+inline MeshSpill SpillFor(TranslateContext& context) {
+    if (!context.Spill) return {};
+    return [&context](std::string& text) { SpillText(context, text); };
+}
+
+}  // namespace detail
+
+}  // namespace vantorel

@@ -1,0 +1,48 @@
+#pragma once
+// Polygon-mesh POLYLINEs become the body of a POV-Ray mesh: "mesh {", a
+// carriage return, then one line per triangle (each ending in a line feed),
+// flat or smooth as the entity's extended data says, closed meshes with
+// their seams. No indentation and no closing brace: the translator adds the
+// texture clause and the brace.
+
+#include <functional>
+#include <string>
+
+#include "geometry/Geometry.h"
+#include "reader/DxfDocument.h"
+
+namespace vantorel {
+
+// Called with the output while a large mesh is written, so that what it
+// holds can go to the file; it may empty the text.
+using MeshSpill = std::function<void(std::string&)>;
+
+// What a mesh without the smoothing switch in its extended data becomes:
+// nothing (the mesh is left out), or a flat mesh, as drawings from other
+// programs, which know no such switch, want it.
+enum class MeshSmoothing { kFromSwitch, kFlatWithoutSwitch };
+
+// Which grid of a smoothed surface mesh (flag 4) is drawn: the control
+// frame (its M x N vertices flagged 16), or the surface a CAD program shows,
+// the fitted vertices (flagged 8) that the mesh's surface densities (73 x 74)
+// count, when it holds exactly that many; else the control frame.
+enum class SmoothedSurface { kControlFrame, kFitted };
+
+// Appends the mesh text of the POLYLINE `Entity` (whose group chain is
+// `Groups` and extended-data chain `ExtendedGroups`, maybe none) to `Out`.
+// Returns nullptr on success; otherwise a short reason why the mesh was
+// left out ("mesh without a smoothing switch", ...), and `Out` is as it was.
+// Every check is made before the first byte is written, so once `Spill` has
+// been called the mesh can only fail for want of memory. A written mesh's
+// vertices are added to `Drawn` when it is given.
+const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
+                       const DxfEntity& Entity, const MeshSpill& Spill = {},
+                       Extent* Drawn = nullptr,
+                       MeshSmoothing Smoothing = MeshSmoothing::kFromSwitch,
+                       SmoothedSurface Surface = SmoothedSurface::kControlFrame);
+
+// The mesh text alone; empty when the mesh is left out.
+std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
+                      const DxfEntity& Entity);
+
+}  // namespace vantorel
