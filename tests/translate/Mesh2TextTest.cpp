@@ -107,5 +107,35 @@ TEST(Mesh2Text, ReadsBackAsTheMeshAcrossDigitCountsAndPieces) {
     }
 }
 
+
+// Normals, when a mesh has one per vertex, come between the vertices and the
+// faces, in POV-Ray's axes like the vertices; a mesh without them has none.
+TEST(Mesh2Text, WritesOneNormalPerVertexInSceneAxes) {
+    std::vector<TriangleMesh::Triangle> kept;
+    for (bool withNormals : {false, true}) {
+        SCOPED_TRACE(withNormals);
+        TriangleMesh mesh = Strip(40, kept);
+        if (withNormals)
+            for (std::size_t k = 0; k < mesh.vertices.size(); ++k)
+                mesh.normals.push_back(Vec3{0.5, -0.25 * (k % 3), 1.0 + k});
+        const std::vector<Vec3> normals = mesh.normals;
+        TranslateContext context;
+        std::string out;
+        ASSERT_TRUE(AppendMesh2(out, context, 2, mesh));
+        std::vector<std::array<double, 3>> read;
+        EXPECT_EQ(ReadList(out, "normal_vectors", read), withNormals);
+        ASSERT_EQ(read.size(), normals.size());
+        for (std::size_t k = 0; k < normals.size(); ++k) {
+            EXPECT_EQ(read[k][0], normals[k].x);
+            EXPECT_EQ(read[k][1], normals[k].z);
+            EXPECT_EQ(read[k][2], normals[k].y);
+        }
+        EXPECT_LT(out.find("vertex_vectors"), out.find("face_indices"));
+        if (withNormals) {
+            EXPECT_LT(out.find("normal_vectors"), out.find("face_indices"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -206,6 +206,22 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         text.Done(at);
         Context.AddToExtent(p);
     }
+    if (Mesh.normals.size() == Mesh.vertices.size()) {
+        text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_vectors { ");
+        at = text.Room(kIndexTextRoom);
+        text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normals.size())));
+        for (const Vec3& n : Mesh.normals) {
+            at = text.Room(3 * kNumberTextRoom + 6);
+            at = ChunkedText::Copy(at, ",\n<");
+            at = WriteNumberText(at, n.x);
+            *at++ = ',';
+            at = WriteNumberText(at, n.z);
+            *at++ = ',';
+            at = WriteNumberText(at, n.y);
+            *at++ = '>';
+            text.Done(at);
+        }
+    }
     text.Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
     at = text.Room(kIndexTextRoom);
     text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));

@@ -23,6 +23,10 @@ struct TriangleMesh {
     // each coordinate (x, y, z) as PlainDecimalValue gives them, or -1: the
     // texts are then written without rounding, when every vertex came so.
     std::vector<std::array<std::int8_t, 3>> places;
+    // One per vertex, or none: the surface's direction there, for curved
+    // surfaces that are to render smooth. A triangle's corners take the
+    // normals of their vertices.
+    std::vector<Vec3> normals;
 
     std::uint32_t Add(Vec3 Point) {
         Append(vertices, Point);
@@ -56,8 +60,8 @@ struct TriangleMesh {
     bool AddPolygon(const std::int64_t* Corners, std::size_t Count);
 };
 
-// Appends the mesh2 of `Mesh` at `Indent`: "mesh2 {", the vertex_vectors
-// and the face_indices, each vector on a line of its own, without texture
+// Appends the mesh2 of `Mesh` at `Indent`: "mesh2 {", the vertex_vectors,
+// the normal_vectors when the mesh has one per vertex, and the face_indices, each vector on a line of its own, without texture
 // and closing brace. Triangles whose corners coincide or lie on one line are
 // dropped first (they show nothing); when none is left nothing is written
 // and the result is false. Every vertex written goes to the context's
