@@ -17,10 +17,13 @@ namespace {
 // render.
 void AddConversionFlags(CLI::App& command, ConversionOptions& o, CameraChoice& c,
                         std::string& angle) {
-    command.add_flag("--no-textures{false}", o.chkTextures, "Do not write the textures file");
-    command.add_flag("--no-blocks{false}", o.chkBlocks, "Do not write the block files");
-    command.add_flag("--no-layers{false}", o.chkLayers,
-                     "Do not use layers as textures (no effect)");
+    // Callbacks, not "--no-textures{false}": the help would print the braces.
+    command.add_flag_callback(
+        "--no-textures", [&o] { o.chkTextures = false; }, "Do not write the textures file");
+    command.add_flag_callback(
+        "--no-blocks", [&o] { o.chkBlocks = false; }, "Do not write the block files");
+    command.add_flag_callback(
+        "--no-layers", [&o] { o.chkLayers = false; }, "Do not use layers as textures (no effect)");
     command.add_flag("--header", o.chkHeader, "Include the custom header pov.h");
     command.add_flag("--megapov", o.chkMegaPOV, "Write MegaPOV syntax");
     command.add_flag("--place-inserts", o.chkPlaceInserts,

@@ -143,6 +143,9 @@ int RunRenderCommand(const RenderArguments& Arguments, std::ostream& out, std::o
     job.image = stem + ".png";
     job.width = Arguments.width;
     job.height = Arguments.height;
+    // POV-Ray reads the whole scene before its first pixel, which takes a
+    // while for a large drawing.
+    bar.Say("POV-Ray is reading the scene...");
     const RenderOutcome outcome =
         RunPovray(job, gInterrupted, [&bar](int percent) { bar.Show("Rendering", percent); });
     bar.Clear();

@@ -53,6 +53,26 @@ TEST(ConvertCommand, CameraFlagsReachTheScene) {
         << folder.Read("h.pov");
 }
 
+TEST(ConvertCommand, NoFlagsTurnWritersOffAndHelpShowsThemPlain) {
+    std::string help;
+    ASSERT_TRUE(test::RunCommand(kBinary + " convert --help 2>&1", help));
+    for (const std::string flag : {"--no-textures", "--no-blocks", "--no-layers"}) {
+        const std::size_t at = help.find(flag);
+        ASSERT_NE(at, std::string::npos) << flag;
+        EXPECT_EQ(help.compare(at + flag.size(), 1, " "), 0) << help.substr(at, 30);
+    }
+
+    test::TempFolder folder;
+    int status = -1;
+    const std::string output =
+        Convert(kHouse + " " + folder.File("h.pov") + " --no-textures --no-blocks --no-layers",
+                status);
+    EXPECT_EQ(output.find("Textures saved"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Blocks saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("Objects saved"), std::string::npos) << output;
+    EXPECT_FALSE(folder.Has("hT.inc"));
+}
+
 TEST(ConvertCommand, RefusesWithoutWritingAnything) {
     struct Case {
         const char* name;
