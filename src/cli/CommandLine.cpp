@@ -55,6 +55,8 @@ void AddConvertOptions(CLI::App& convert, ConvertArguments& args, std::string& a
     convert.add_flag("--no-pov", args.options.chkNoPOV, "Do not write the scene file");
     AddConversionFlags(convert, args.options, args.camera, angle);
     convert.add_option("--povray-ini", args.povrayIni, "POV-Ray settings file for library folders");
+    convert.add_option("--report", args.report,
+                       "Write a JSON account of the conversion: every entity and what became of it");
 }
 
 void AddRenderOptions(CLI::App& render, RenderArguments& args, std::string& angle) {
@@ -70,6 +72,8 @@ void AddRenderOptions(CLI::App& render, RenderArguments& args, std::string& angl
         ->check(CLI::Range(1, 16384))
         ->default_val(600);
     render.add_flag("--force", args.force, "Replace the picture when it exists");
+    render.add_option("--report", args.report,
+                      "Write a JSON account of the conversion: every entity and what became of it");
     AddConversionFlags(render, args.options, args.camera, angle);
 }
 

@@ -204,6 +204,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     DrawnScene drawn(table);
     drawn.Attach(context, options.chkFrame);
     context.Tally = &result.tally;
+    if (Request.keepRecords) context.Records = &result.records;
     const LayerStates layers(Document);
     context.Layers = &layers;
 
