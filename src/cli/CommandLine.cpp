@@ -55,8 +55,9 @@ void AddConvertOptions(CLI::App& convert, ConvertArguments& args, std::string& a
     convert.add_flag("--no-pov", args.options.chkNoPOV, "Do not write the scene file");
     AddConversionFlags(convert, args.options, args.camera, angle);
     convert.add_option("--povray-ini", args.povrayIni, "POV-Ray settings file for library folders");
-    convert.add_option("--report", args.report,
-                       "Write a JSON account of the conversion: every entity and what became of it");
+    convert.add_option(
+        "--report", args.report,
+        "Write a JSON account of the conversion: every entity and what became of it");
 }
 
 void AddRenderOptions(CLI::App& render, RenderArguments& args, std::string& angle) {

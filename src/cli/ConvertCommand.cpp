@@ -46,8 +46,8 @@ bool ReadForConversion(const std::string& Path, DxfDocument& Document, std::ostr
 }
 
 bool SaveReport(const std::string& Path, const ReportSubject& Subject,
-                const ConversionOptions& Options, const ConversionResult& Result,
-                std::ostream& out, std::ostream& err) {
+                const ConversionOptions& Options, const ConversionResult& Result, std::ostream& out,
+                std::ostream& err) {
     if (Path.empty()) return true;
     std::string error;
     if (!WriteReport(Path, Subject, Options, Result, error)) {
@@ -98,8 +98,12 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
     out << result.tally.ConvertedLine() << "\n" << result.tally.LeftOutLine() << "\n";
     for (const std::string& line : result.warnings.Lines()) err << "vantorel: " << line << "\n";
     for (const std::string& failure : result.failures) err << "vantorel: " << failure << "\n";
-    const ReportSubject subject{"convert", Arguments.drawing, document.EntityCount(), readCode,
-                                PathText(fs::path(scene).replace_extension(".pov")), ""};
+    const ReportSubject subject{"convert",
+                                Arguments.drawing,
+                                document.EntityCount(),
+                                readCode,
+                                PathText(fs::path(scene).replace_extension(".pov")),
+                                ""};
     const bool reported =
         SaveReport(Arguments.report, subject, Arguments.options, result, out, err);
     return result.Succeeded() && reported ? 0 : 1;

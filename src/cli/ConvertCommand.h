@@ -42,8 +42,8 @@ bool ReadForConversion(const std::string& Path, DxfDocument& Document, std::ostr
 // Writes the report of a conversion to `Path` when it is not empty and
 // says where on `out`; false, with the reason on `err`, when it cannot.
 bool SaveReport(const std::string& Path, const ReportSubject& Subject,
-                const ConversionOptions& Options, const ConversionResult& Result,
-                std::ostream& out, std::ostream& err);
+                const ConversionOptions& Options, const ConversionResult& Result, std::ostream& out,
+                std::ostream& err);
 
 // Reads the drawing and converts it; prints the status texts to `out` and
 // warnings and failures to `err`; shows progress on `err` when `progress`.

@@ -142,8 +142,7 @@ int RunRenderCommand(const RenderArguments& Arguments, std::ostream& out, std::o
                                 readCode,
                                 PathText(fs::u8path(folder) / request.fileName),
                                 PathText(image)};
-    const bool reported =
-        SaveReport(Arguments.report, subject, request.options, result, out, err);
+    const bool reported = SaveReport(Arguments.report, subject, request.options, result, out, err);
     if (!result.Succeeded() || !reported) return 1;
     if (gInterrupted) return 130;
 

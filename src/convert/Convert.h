@@ -42,7 +42,7 @@ struct ConversionResult {
     // option was off: POV-Ray would look from the origin into the dark.
     bool sceneWithoutCamera = false;
     bool sceneWithoutLight = false;
-    EntityTally tally;  // what was converted and left out, by type
+    EntityTally tally;      // what was converted and left out, by type
     EntityRecords records;  // each entity, when the request asked for them
     bool Succeeded() const { return failures.empty(); }
 };

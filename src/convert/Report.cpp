@@ -17,10 +17,14 @@ std::string Dump(const Json& value, int indent = -1) {
 }
 
 Json OptionsJson(const ConversionOptions& o) {
-    return Json{{"makeTextures", o.chkTextures},   {"makeBlocks", o.chkBlocks},
-                {"layersAsTextures", o.chkLayers}, {"noPovFile", o.chkNoPOV},
-                {"customHeader", o.chkHeader},     {"megaPov", o.chkMegaPOV},
-                {"placeInserts", o.chkPlaceInserts}, {"allGeometry", o.chkAllGeometry},
+    return Json{{"makeTextures", o.chkTextures},
+                {"makeBlocks", o.chkBlocks},
+                {"layersAsTextures", o.chkLayers},
+                {"noPovFile", o.chkNoPOV},
+                {"customHeader", o.chkHeader},
+                {"megaPov", o.chkMegaPOV},
+                {"placeInserts", o.chkPlaceInserts},
+                {"allGeometry", o.chkAllGeometry},
                 {"frame", o.chkFrame}};
 }
 
@@ -37,8 +41,8 @@ Json WarningsJson(const ConversionWarnings& warnings) {
 Json TotalsJson(const EntityTally& tally) {
     Json types = Json::array();
     for (const EntityTally::TypeCounts& counts : tally.Types())
-        types.push_back(
-            Json{{"type", counts.type}, {"converted", counts.converted}, {"leftOut", counts.leftOut}});
+        types.push_back(Json{
+            {"type", counts.type}, {"converted", counts.converted}, {"leftOut", counts.leftOut}});
     return Json{{"converted", tally.Converted()},
                 {"leftOut", tally.LeftOut()},
                 {"convertedLine", tally.ConvertedLine()},

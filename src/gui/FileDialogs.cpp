@@ -53,8 +53,7 @@ std::unique_ptr<QFileDialog> MakeImageDialog(QWidget* Owner, const QString& Star
 }
 
 std::unique_ptr<QFileDialog> MakeReportDialog(QWidget* Owner, const QString& StartFolder) {
-    auto dialog =
-        std::make_unique<QFileDialog>(Owner, QStringLiteral("Save report"), StartFolder);
+    auto dialog = std::make_unique<QFileDialog>(Owner, QStringLiteral("Save report"), StartFolder);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);

@@ -308,14 +308,13 @@ void frmMain::cmdWrite_Click() {
         last_.reset();
         actSaveReport->setEnabled(false);
         auto last = std::make_unique<LastConversion>();
-        last->result =
-            RunConversion(*reader_, request, state_, *this, [](int) { KeepPainted(); });
+        last->result = RunConversion(*reader_, request, state_, *this, [](int) { KeepPainted(); });
         QApplication::restoreOverrideCursor();
         last->details = ShowResult(last->result);
         std::string scene = request.folder;
         scene = AddBackslash(scene) + StripExtension(request.fileName) + ".pov";
-        last->subject = ReportSubject{"window", drawingPath_, reader_->EntityCount(), readCode_,
-                                      scene, ""};
+        last->subject =
+            ReportSubject{"window", drawingPath_, reader_->EntityCount(), readCode_, scene, ""};
         last->options = request.options;
         last_ = std::move(last);
         actSaveReport->setEnabled(true);

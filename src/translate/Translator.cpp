@@ -245,10 +245,11 @@ void RecordEntity(TranslateContext& context, const DxfGroup& groups, std::int32_
                   std::size_t notes, std::string_view marker) {
     std::string_view what;
     if (converted) {
-        what = !marker.empty()             ? marker
-               : !context.entityWord.empty() ? std::string_view(context.entityWord)
-                                             : detail::StatementWord(
-                                                   std::string_view(out).substr(std::min(mark, out.size())));
+        what =
+            !marker.empty() ? marker
+            : !context.entityWord.empty()
+                ? std::string_view(context.entityWord)
+                : detail::StatementWord(std::string_view(out).substr(std::min(mark, out.size())));
     } else if (failure) {
         what = failure;
     } else if (context.Warnings && context.Warnings->EntityNotes() != notes) {
@@ -325,8 +326,7 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
                   std::int16_t Nested, std::int32_t StartIndex, const DxfEntity& Entity) {
     const std::size_t mark = Out.size(), spills = Context.spills;
     const std::size_t cameras = Context.State ? Context.State->colCameras.size() : 0;
-    const std::size_t markers =
-        Context.State ? cameras + Context.State->colTargets.size() : 0;
+    const std::size_t markers = Context.State ? cameras + Context.State->colTargets.size() : 0;
     const std::size_t notes = Context.Warnings ? Context.Warnings->EntityNotes() : 0;
     if (Context.Records) {
         Context.entityStart = mark;
@@ -343,10 +343,10 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
             Context.State->colCameras.size() + Context.State->colTargets.size() != markers;
         if (Context.Tally) Context.Tally->Count(Value(Groups, 0, StartIndex), wrote || marked);
         if (Context.Records) {
-            const std::string_view marker =
-                wrote || !marked ? std::string_view()
-                : Context.State->colCameras.size() != cameras ? "camera point"
-                                                               : "target point";
+            const std::string_view marker = wrote || !marked ? std::string_view()
+                                            : Context.State->colCameras.size() != cameras
+                                                ? "camera point"
+                                                : "target point";
             RecordEntity(Context, Groups, StartIndex, Out, mark, failure, wrote || marked, notes,
                          marker);
         }

@@ -66,9 +66,8 @@ TEST(ConvertCommand, NoFlagsTurnWritersOffAndHelpShowsThemPlain) {
 
     test::TempFolder folder;
     int status = -1;
-    const std::string output =
-        Convert(kHouse + " " + folder.File("h.pov") + " --no-textures --no-blocks --no-layers",
-                status);
+    const std::string output = Convert(
+        kHouse + " " + folder.File("h.pov") + " --no-textures --no-blocks --no-layers", status);
     EXPECT_EQ(output.find("Textures saved"), std::string::npos) << output;
     EXPECT_EQ(output.find("Blocks saved"), std::string::npos) << output;
     EXPECT_NE(output.find("Objects saved"), std::string::npos) << output;
@@ -81,18 +80,26 @@ TEST(ConvertCommand, ReportAgreesWithWhatThePrintedCountsSay) {
     test::Pairs entities;
     const char* handles[] = {"A1", "A2", "A3", "A4"};
     for (const char* handle : handles)
-        entities.insert(entities.end(), {{0, "3DFACE"}, {5, handle}, {8, "WALLS"}, {10, "0"},
-                                         {20, "0"},     {30, "0"},   {11, "1"},    {21, "0"},
-                                         {31, "0"},     {12, "1"},   {22, "1"},    {32, "0"}});
+        entities.insert(entities.end(), {{0, "3DFACE"},
+                                         {5, handle},
+                                         {8, "WALLS"},
+                                         {10, "0"},
+                                         {20, "0"},
+                                         {30, "0"},
+                                         {11, "1"},
+                                         {21, "0"},
+                                         {31, "0"},
+                                         {12, "1"},
+                                         {22, "1"},
+                                         {32, "0"}});
     entities.insert(entities.end(), {{0, "CIRCLE"}, {5, "C1"}, {8, "WALLS"}, {40, "1"}});
     entities.insert(entities.end(), {{0, "LWPOLYLINE"}, {5, "P1"}, {8, "WALLS"}, {90, "x"}});
     test::TempFolder folder;
     folder.Write("plan.dxf", test::AsciiDxf(test::Drawing(entities)));
     int status = -1;
-    const std::string output =
-        Convert(folder.File("plan.dxf") + " " + folder.File("plan.pov") + " --report " +
-                    folder.File("plan.json"),
-                status);
+    const std::string output = Convert(folder.File("plan.dxf") + " " + folder.File("plan.pov") +
+                                           " --report " + folder.File("plan.json"),
+                                       status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Report saved in " + folder.File("plan.json")), std::string::npos)
         << output;
@@ -106,7 +113,8 @@ TEST(ConvertCommand, ReportAgreesWithWhatThePrintedCountsSay) {
     EXPECT_EQ(totals.at("converted"), 4);
     EXPECT_EQ(totals.at("leftOut"), 2);
     std::multiset<std::string> seen;
-    for (const nlohmann::json& entity : report.at("entities")) seen.insert(entity.at("handle").get<std::string>());
+    for (const nlohmann::json& entity : report.at("entities"))
+        seen.insert(entity.at("handle").get<std::string>());
     EXPECT_EQ(seen, (std::multiset<std::string>{"A1", "A2", "A3", "A4", "C1", "P1"}));
     EXPECT_EQ(report.at("drawing").at("entitiesRead"), 6);
     EXPECT_EQ(report.at("scene"), folder.File("plan.pov"));

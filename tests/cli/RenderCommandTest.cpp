@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "cli/RenderCommand.h"
-
 #include "support/Corpus.h"
 #include "support/DrawingText.h"
 #include "support/TempFolder.h"

@@ -26,9 +26,9 @@ public:
 };
 
 Pairs Face(const char* handle, const char* layer) {
-    return {{0, "3DFACE"}, {5, handle}, {8, layer}, {10, "0"}, {20, "0"}, {30, "0"},
-            {11, "1"},     {21, "0"},   {31, "0"},  {12, "1"}, {22, "1"}, {32, "0"},
-            {13, "0"},     {23, "1"},   {33, "0"}};
+    return {{0, "3DFACE"}, {5, handle}, {8, layer}, {10, "0"}, {20, "0"},
+            {30, "0"},     {11, "1"},   {21, "0"},  {31, "0"}, {12, "1"},
+            {22, "1"},     {32, "0"},   {13, "0"},  {23, "1"}, {33, "0"}};
 }
 
 // Converted and left-out entities of every kind the records tell apart, a
@@ -36,20 +36,22 @@ Pairs Face(const char* handle, const char* layer) {
 std::string ReportDrawing() {
     Pairs entities = Face("F1", "WALLS");
     const Pairs more = {
-        {0, "TEXT"},       {5, "T1"},   {8, "WALLS"}, {10, "0"},         {20, "0"},
-        {1, "hello"},      {0, "LINE"}, {5, "L1"},    {8, "WALLS"},      {10, "0"},
-        {20, "0"},         {11, "1"},   {21, "1"},    {0, "LWPOLYLINE"}, {5, "P1"},
-        {8, "WALLS"},      {90, "2"},   {10, "0"},    {20, "0"},         {10, "1"},
-        {20, "0"},         {0, "POINT"}, {5, "C1"},   {8, "0"},          {10, "1"},
-        {20, "2"},         {30, "3"},   {1001, "VANTOREL"}, {1000, "tpoint"}, {0, "INSERT"},
-        {5, "I1"},         {8, "WALLS"}, {2, "DOOR"}, {10, "0"},         {20, "0"},
-        {0, "LWPOLYLINE"}, {5, "P2"},   {8, "WALLS"}, {90, "3"},         {10, "0"},
-        {20, "0"},         {10, "1"},   {20, "0"},    {10, "1"},         {20, "1"}};
+        {0, "TEXT"},       {5, "T1"},    {8, "WALLS"},       {10, "0"},         {20, "0"},
+        {1, "hello"},      {0, "LINE"},  {5, "L1"},          {8, "WALLS"},      {10, "0"},
+        {20, "0"},         {11, "1"},    {21, "1"},          {0, "LWPOLYLINE"}, {5, "P1"},
+        {8, "WALLS"},      {90, "2"},    {10, "0"},          {20, "0"},         {10, "1"},
+        {20, "0"},         {0, "POINT"}, {5, "C1"},          {8, "0"},          {10, "1"},
+        {20, "2"},         {30, "3"},    {1001, "VANTOREL"}, {1000, "tpoint"},  {0, "INSERT"},
+        {5, "I1"},         {8, "WALLS"}, {2, "DOOR"},        {10, "0"},         {20, "0"},
+        {0, "LWPOLYLINE"}, {5, "P2"},    {8, "WALLS"},       {90, "3"},         {10, "0"},
+        {20, "0"},         {10, "1"},    {20, "0"},          {10, "1"},         {20, "1"}};
     entities.insert(entities.end(), more.begin(), more.end());
-    Pairs odd = Face("F2", "K\xFC"
-                           "che");  // Latin-1, as old drawings write it
+    Pairs odd = Face("F2",
+                     "K\xFC"
+                     "che");  // Latin-1, as old drawings write it
     entities.insert(entities.end(), odd.begin(), odd.end());
-    Pairs blocks = {{0, "BLOCK"}, {8, "0"}, {2, "DOOR"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}};
+    Pairs blocks = {{0, "BLOCK"}, {8, "0"},  {2, "DOOR"}, {70, "0"},
+                    {10, "0"},    {20, "0"}, {30, "0"}};
     const Pairs inside = Face("B1", "0");
     blocks.insert(blocks.end(), inside.begin(), inside.end());
     blocks.insert(blocks.end(), {{0, "ENDBLK"}, {8, "0"}});
@@ -112,8 +114,8 @@ TEST(Report, EachEntityOnceWithWhatBecameOfIt) {
         const ConversionResult result = RunConversion(document, request, state, dialog);
         ASSERT_TRUE(result.Succeeded()) << ::testing::PrintToString(result.failures);
 
-        const ReportSubject subject{"convert", "house.dxf", document.EntityCount(), 0,
-                                    folder.File("house.pov"), ""};
+        const ReportSubject subject{
+            "convert", "house.dxf", document.EntityCount(), 0, folder.File("house.pov"), ""};
         const nlohmann::json report =
             nlohmann::json::parse(ReportText(subject, request.options, result));
         std::map<std::string, Outcome> seen;
@@ -128,8 +130,9 @@ TEST(Report, EachEntityOnceWithWhatBecameOfIt) {
             EXPECT_TRUE(seen.emplace(handle, outcome).second) << handle << " twice";
             ++(isConverted ? converted : leftOut);
             if (handle == "F2") {
-                EXPECT_EQ(entity.at("layer"), "K\xEF\xBF\xBD"
-                                              "che");
+                EXPECT_EQ(entity.at("layer"),
+                          "K\xEF\xBF\xBD"
+                          "che");
             }
         }
         ASSERT_EQ(seen.size(), row.outcomes.size());
@@ -166,8 +169,8 @@ TEST(Report, WrittenWholeOrNotAtAllAndNeverOverTheDrawing) {
     DxfDocument document;
     ASSERT_EQ(document.ReadBytes(ReportDrawing()), 0);
     ConversionResult result;
-    const ReportSubject subject{"convert", folder.File("plan.dxf"), document.EntityCount(), 0,
-                                folder.File("plan.pov"), ""};
+    const ReportSubject subject{"convert", folder.File("plan.dxf"), document.EntityCount(),
+                                0,         folder.File("plan.pov"), ""};
     std::string error;
     EXPECT_FALSE(WriteReport(folder.File("plan.dxf"), subject, {}, result, error));
     EXPECT_NE(error.find("is the drawing being converted"), std::string::npos) << error;

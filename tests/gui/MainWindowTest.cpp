@@ -604,8 +604,8 @@ void MainWindowTest::closingEndsTheProgramWithTheDialogHidden() {
 void MainWindowTest::reportOfTheLastConversionFromTheStatusMenu() {
     frmMain window(dialogs_);
     window.show();
-    auto* save = Child<QLabel>(window, "lblStatus")->findChild<QAction*>(
-        QStringLiteral("actSaveReport"));
+    auto* save =
+        Child<QLabel>(window, "lblStatus")->findChild<QAction*>(QStringLiteral("actSaveReport"));
     QVERIFY(save);
     QVERIFY(Child<QLabel>(window, "lblStatus")->actions().contains(save));
     QVERIFY(!save->isEnabled());
@@ -627,8 +627,7 @@ void MainWindowTest::reportOfTheLastConversionFromTheStatusMenu() {
              QStringLiteral("Converted: 3 (3DFACE 1, POINT 2)"));
     const QJsonArray entities = report[QStringLiteral("entities")].toArray();
     QCOMPARE(entities.size(), 3);
-    for (const QJsonValue& entity : entities)
-        QVERIFY(entity[QStringLiteral("converted")].toBool());
+    for (const QJsonValue& entity : entities) QVERIFY(entity[QStringLiteral("converted")].toBool());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -219,26 +219,27 @@ TEST(AllGeometry, PolyfaceFacesOfTheirOwnColour) {
                                   {{71, "1"}, {72, "3"}, {73, "4"}, {62, "5"}},
                                   {{71, "2"}, {72, "3"}, {73, "4"}, {420, "16711680"}}}));
     const std::string text = drawing.First();
-    EXPECT_EQ(test::Visible(text),
-              test::Visible("  union {\r"
-                            "   mesh2 {\r"
-                            "    vertex_vectors { 4,\n<0,0,0>,\n<1,0,0>,\n<1,0,1>,\n<0,1,1>\n    }\r"
-                            "    face_indices { 2,\n<0,1,2>,\n<1,2,3>\n    }\r"
-                            "   }\r"
-                            "   mesh2 {\r"
-                            "    vertex_vectors { 3,\n<0,0,0>,\n<1,0,1>,\n<0,1,1>\n    }\r"
-                            "    face_indices { 1,\n<0,1,2>\n    }\r"
-                            "    texture { pigment { color rgb <0, 0, 1> } }\r"
-                            "   }\r"
-                            "   texture { WALLS }\r"
-                            "  }"));
+    EXPECT_EQ(
+        test::Visible(text),
+        test::Visible("  union {\r"
+                      "   mesh2 {\r"
+                      "    vertex_vectors { 4,\n<0,0,0>,\n<1,0,0>,\n<1,0,1>,\n<0,1,1>\n    }\r"
+                      "    face_indices { 2,\n<0,1,2>,\n<1,2,3>\n    }\r"
+                      "   }\r"
+                      "   mesh2 {\r"
+                      "    vertex_vectors { 3,\n<0,0,0>,\n<1,0,1>,\n<0,1,1>\n    }\r"
+                      "    face_indices { 1,\n<0,1,2>\n    }\r"
+                      "    texture { pigment { color rgb <0, 0, 1> } }\r"
+                      "   }\r"
+                      "   texture { WALLS }\r"
+                      "  }"));
     EXPECT_EQ(Lines(drawing.warnings), "");
     if (!test::HavePovRay()) return;
     test::TempFolder folder;
-    folder.Write("faces.pov",
-                 "#declare WALLS = texture { pigment { color rgb <1, 0, 0> } }\r\n" + text +
-                     "\r\ncamera { location <0.5, 3, -2> look_at <0.5, 0, 0.5> }\r\n"
-                     "light_source { <0, 5, -5> color rgb 1 }\r\n");
+    folder.Write("faces.pov", "#declare WALLS = texture { pigment { color rgb <1, 0, 0> } }\r\n" +
+                                  text +
+                                  "\r\ncamera { location <0.5, 3, -2> look_at <0.5, 0, 0.5> }\r\n"
+                                  "light_source { <0, 5, -5> color rgb 1 }\r\n");
     const test::Rendering rendering =
         test::RenderScene(folder.Path(), "faces.pov", "faces.ppm", 32, 24);
     EXPECT_TRUE(rendering.ok) << rendering.output;
@@ -262,15 +263,33 @@ TEST(AllGeometry, PolyfaceRecordsReadByTheirOwnCodes) {
 // Proxy graphics in the AcDbEntity part give their byte count in a 92,
 // which the MESH's own part uses for its vertex count.
 TEST(AllGeometry, MeshAfterProxyGraphicsReadsItsOwnPart) {
-    AllGeometry drawing(Pairs{{0, "MESH"},        {5, "ME"},         {100, "AcDbEntity"},
-                              {8, "WALLS"},       {92, "16"},        {310, "00112233445566778899"},
-                              {310, "AABBCCDD"},  {100, "AcDbSubDMesh"}, {71, "2"},
-                              {72, "0"},          {91, "0"},         {92, "3"},
-                              {10, "0"},          {20, "0"},         {30, "0"},
-                              {10, "1"},          {20, "0"},         {30, "0"},
-                              {10, "0"},          {20, "1"},         {30, "0"},
-                              {93, "4"},          {90, "3"},         {90, "0"},
-                              {90, "1"},          {90, "2"},         {94, "0"}});
+    AllGeometry drawing(Pairs{{0, "MESH"},
+                              {5, "ME"},
+                              {100, "AcDbEntity"},
+                              {8, "WALLS"},
+                              {92, "16"},
+                              {310, "00112233445566778899"},
+                              {310, "AABBCCDD"},
+                              {100, "AcDbSubDMesh"},
+                              {71, "2"},
+                              {72, "0"},
+                              {91, "0"},
+                              {92, "3"},
+                              {10, "0"},
+                              {20, "0"},
+                              {30, "0"},
+                              {10, "1"},
+                              {20, "0"},
+                              {30, "0"},
+                              {10, "0"},
+                              {20, "1"},
+                              {30, "0"},
+                              {93, "4"},
+                              {90, "3"},
+                              {90, "0"},
+                              {90, "1"},
+                              {90, "2"},
+                              {94, "0"}});
     EXPECT_EQ(test::Visible(drawing.First()), test::Visible("  mesh2 {\r"
                                                             "   vertex_vectors { 3,\n"
                                                             "<0,0,0>,\n"

@@ -194,9 +194,9 @@ void ReserveForClaims(const DxfGroup& groups, TriangleMesh& mesh) {
 // colour, which takes the clause the caller closes the union with, and a
 // mesh for each other colour with its texture.
 template <class AddFace>
-const char* AppendColoredPolyface(std::string& out, TranslateContext& context,
-                                  std::int16_t indent, TriangleMesh& mesh,
-                                  const std::vector<ColoredFaces>& colored, AddFace& addFace) {
+const char* AppendColoredPolyface(std::string& out, TranslateContext& context, std::int16_t indent,
+                                  TriangleMesh& mesh, const std::vector<ColoredFaces>& colored,
+                                  AddFace& addFace) {
     const std::size_t start = out.size();
     Blanks(out, indent);
     out += "union {";
@@ -308,8 +308,7 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
     const char* failure = nullptr;
     if (!colored.empty())
         failure = AppendColoredPolyface(out, context, indent, mesh, colored, addFace);
-    else if (!AppendMesh2(out, context, indent, mesh))
-        failure = "polyface mesh without a face";
+    else if (!AppendMesh2(out, context, indent, mesh)) failure = "polyface mesh without a face";
     if (dropped > 0 && context.Warnings)
         context.Warnings->Warn("polyface mesh faces left out (a corner out of range or repeated)",
                                Value(groups, 5), dropped);
