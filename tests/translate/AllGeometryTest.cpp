@@ -150,6 +150,38 @@ TEST(AllGeometry, PolylinesWithoutThicknessAreOutlines) {
     EXPECT_EQ(drawing.tally.LeftOutLine(), "Left out: 2 (LWPOLYLINE 1, POLYLINE 1)");
 }
 
+// A 2D POLYLINE of two vertices with `header` pairs, each vertex with `vertex` pairs.
+Pairs Polyline2d(const char* handle, const Pairs& header, const Pairs& vertex = {}) {
+    Pairs pairs = {{0, "POLYLINE"}, {5, handle}, {8, "WALLS"}, {66, "1"}};
+    pairs.insert(pairs.end(), header.begin(), header.end());
+    for (const char* x : {"0", "4"}) {
+        pairs.insert(pairs.end(), {{0, "VERTEX"}, {8, "WALLS"}, {10, x}, {20, "0"}});
+        pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+    }
+    pairs.insert(pairs.end(), {{0, "SEQEND"}, {8, "WALLS"}});
+    return pairs;
+}
+
+// R12 files of several programs leave out a POLYLINE's flags (70): DXF's
+// default, 0, a 2D polyline open at its ends.
+TEST(AllGeometry, PolylineWithoutFlagsIsAnOpenTwoDimensionalOne) {
+    AllGeometry drawing(Concat({Polyline2d("W1", {{40, "1"}, {41, "1"}}),
+                                Polyline2d("W2", {}, {{40, "0.5"}, {41, "0.5"}}),
+                                Polyline2d("T1", {{39, "2"}}), Polyline2d("O1", {{40, "0"}})}));
+    const std::vector<std::string> texts = drawing.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    // Bands 1 and 0.5 wide along x from 0 to 4, and walls 2 high.
+    EXPECT_NE(texts[0].find("<0,0,-0.5>"), std::string::npos) << test::Visible(texts[0]);
+    EXPECT_NE(texts[0].find("<4,0,0.5>"), std::string::npos) << test::Visible(texts[0]);
+    EXPECT_NE(texts[1].find("<4,0,-0.25>"), std::string::npos) << test::Visible(texts[1]);
+    EXPECT_NE(texts[2].find("<4,2,0>"), std::string::npos) << test::Visible(texts[2]);
+    EXPECT_EQ(texts[3], "");
+    EXPECT_EQ(Lines(drawing.warnings),
+              "polylines without a thickness (outlines in CAD, not surfaces; not drawn): 1 "
+              "(handles: O1)\n");
+    EXPECT_EQ(drawing.warnings.SkippedEntities(), 0u);
+}
+
 TEST(AllGeometry, AcisDataIsReportedOncePerType) {
     const Pairs entities = {{0, "3DSOLID"}, {5, "S1"},    {8, "WALLS"}, {1, "ACIS data"},
                             {0, "3DSOLID"}, {5, "S2"},    {8, "WALLS"}, {0, "REGION"},
@@ -319,6 +351,53 @@ TEST(AllGeometry, BadDataIsSkippedWithItsReasonAndTheRestConverts) {
           {10, "1"},
           {20, "0"}},
          "LWPOLYLINE with fewer vertices than its count"},
+        {"LWPOLYLINE width not a number",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {10, "0"},
+          {20, "0"},
+          {40, "nan"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose width is not a number from 0 to 1E+15"},
+        {"LWPOLYLINE width below 0",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {43, "-1"},
+          {10, "0"},
+          {20, "0"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose width is not a number from 0 to 1E+15"},
+        {"LWPOLYLINE width beyond any drawing",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {10, "0"},
+          {20, "0"},
+          {41, "1e300"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose width is not a number from 0 to 1E+15"},
+        {"wide LWPOLYLINE vertex not a number",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {43, "1"},
+          {10, "0"},
+          {20, "north"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose values are not numbers"},
+        {"POLYLINE vertex width not a number", Polyline2d("F1", {{70, "0"}}, {{40, "wide"}}),
+         "POLYLINE whose width is not a number from 0 to 1E+15"},
+        {"POLYLINE width beyond any drawing", Polyline2d("F1", {{41, "1e16"}}),
+         "POLYLINE whose width is not a number from 0 to 1E+15"},
+        {"wide POLYLINE without its SEQEND",
+         {{0, "POLYLINE"}, {5, "F1"}, {40, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}},
+         "POLYLINE whose vertices do not end in a SEQEND"},
         {"colour not a number", Face("F1", "WALLS", {{62, "red"}}),
          "entity whose colour is not a number"},
         {"visibility not a number", Face("F1", "WALLS", {{60, "no"}}),
