@@ -174,15 +174,25 @@ bool Finite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool BandMesh(const std::vector<Band>& bands, const Placement& axes, double elevation, Vec3 height,
               bool thick, TriangleMesh& mesh) {
     for (const Band& band : bands) {
+        // A face mostly begins where the one before it ended: those corners
+        // are shared.
+        const BandFace* last = nullptr;
+        std::uint32_t at[4] = {}, up[4] = {};
         for (const BandFace& face : band.faces) {
             for (const Point2& p : face)
                 if (!Finite(p)) return false;
-            std::uint32_t at[4];
-            for (int k = 0; k < 4; ++k) at[k] = mesh.Add(OnPlane(axes, elevation, face[k]));
+            const bool joined = last && Same(face[0], (*last)[3]) && Same(face[1], (*last)[2]);
+            if (joined) {
+                at[0] = at[3], at[1] = at[2];
+                up[0] = up[3], up[1] = up[2];
+            }
+            for (int k = joined ? 2 : 0; k < 4; ++k) {
+                at[k] = mesh.Add(OnPlane(axes, elevation, face[k]));
+                if (thick) up[k] = mesh.Add(mesh.vertices[at[k]] + height);
+            }
+            last = &face;
             mesh.AddQuad(at[0], at[1], at[2], at[3]);
             if (!thick) continue;
-            std::uint32_t up[4];
-            for (int k = 0; k < 4; ++k) up[k] = mesh.Add(mesh.vertices[at[k]] + height);
             mesh.AddQuad(up[0], up[1], up[2], up[3]);
             mesh.AddQuad(at[1], at[2], up[2], up[1]);  // right edge
             mesh.AddQuad(at[3], at[0], up[0], up[3]);  // left edge
