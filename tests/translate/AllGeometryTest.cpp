@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "support/DrawingText.h"
 #include "support/TextDiff.h"
 #include "translate/Translator.h"
@@ -180,6 +182,78 @@ TEST(AllGeometry, PolylineWithoutFlagsIsAnOpenTwoDimensionalOne) {
               "polylines without a thickness (outlines in CAD, not surfaces; not drawn): 1 "
               "(handles: O1)\n");
     EXPECT_EQ(drawing.warnings.SkippedEntities(), 0u);
+}
+
+// The triangles of a mesh2 text, each as three (x, y) of the drawing: the
+// POV-Ray points <x, z, y> of a drawing at height 0.
+std::vector<std::array<std::array<double, 2>, 3>> FlatTriangles(const std::string& text) {
+    const auto vectors = [&](std::size_t from, std::size_t to) {
+        std::vector<std::array<double, 3>> list;
+        for (std::size_t at = text.find('<', from); at < to; at = text.find('<', at + 1)) {
+            std::array<double, 3> v{};
+            std::size_t end = at + 1;
+            for (double& c : v) {
+                const std::size_t stop = text.find_first_of(",>", end);
+                c = std::stod(text.substr(end, stop - end));
+                end = stop + 1;
+            }
+            list.push_back(v);
+        }
+        return list;
+    };
+    const std::size_t faces = text.find("face_indices");
+    const auto points = vectors(text.find("vertex_vectors"), faces);
+    std::vector<std::array<std::array<double, 2>, 3>> triangles;
+    for (const auto& f : vectors(faces, text.find('}', faces))) {
+        std::array<std::array<double, 2>, 3> t;
+        for (int k = 0; k < 3; ++k) {
+            const auto& p = points.at(static_cast<std::size_t>(f[static_cast<std::size_t>(k)]));
+            t[static_cast<std::size_t>(k)] = {p[0], p[2]};
+        }
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
+// How many of `triangles` hold the point (x, y) inside.
+int Cover(const std::vector<std::array<std::array<double, 2>, 3>>& triangles, double x, double y) {
+    int count = 0;
+    for (const auto& t : triangles) {
+        double side[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto& a = t[static_cast<std::size_t>(k)];
+            const auto& b = t[static_cast<std::size_t>((k + 1) % 3)];
+            side[k] = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+        }
+        if ((side[0] > 0 && side[1] > 0 && side[2] > 0) ||
+            (side[0] < 0 && side[1] < 0 && side[2] < 0))
+            ++count;
+    }
+    return count;
+}
+
+// A closed polyline of two vertices runs there and back: CAD fills its
+// band twice over, and where it closes the band turns back without
+// crossing over itself.
+TEST(AllGeometry, BandThatTurnsBackCoversItsWholeWidth) {
+    AllGeometry drawing({{0, "LWPOLYLINE"},
+                         {5, "B1"},
+                         {8, "WALLS"},
+                         {90, "2"},
+                         {70, "1"},
+                         {43, "1"},
+                         {10, "0"},
+                         {20, "0"},
+                         {10, "4"},
+                         {20, "0"}});
+    const auto triangles = FlatTriangles(drawing.First());
+    for (const double x : {0.5, 1.3, 2.9, 3.5})
+        for (const double y : {-0.4, -0.1, 0.2, 0.45}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_EQ(Cover(triangles, x, y), 2);
+        }
+    EXPECT_EQ(Cover(triangles, 2, 0.6), 0);
+    EXPECT_EQ(Lines(drawing.warnings), "");
 }
 
 TEST(AllGeometry, AcisDataIsReportedOncePerType) {

@@ -81,17 +81,20 @@ Band StraightBand(const std::vector<WideVertex>& stations) {
     band.closed = segments > 1 && Same(stations.front().at, stations.back().at);
     band.faces = own;
     for (std::size_t k = 0; k + 1 < segments; ++k) {
-        const Point2 leftJoin = Mitre(left[k], left[k + 1], own[k + 1][0]);
-        const Point2 rightJoin = Mitre(right[k], right[k + 1], own[k + 1][1]);
-        band.faces[k + 1][0] = leftJoin;
-        band.faces[k + 1][1] = rightJoin;
+        band.faces[k + 1][0] = Mitre(left[k], left[k + 1], own[k + 1][0]);
+        band.faces[k + 1][1] = Mitre(right[k], right[k + 1], own[k + 1][1]);
         band.faces[k][3] = Mitre(left[k], left[k + 1], own[k][3]);
         band.faces[k][2] = Mitre(right[k], right[k + 1], own[k][2]);
     }
     if (band.closed) {
+        // Where it closes as at any other join: without a mitre each face
+        // keeps its own corners (a run that turns back on itself would
+        // otherwise cross its last face over).
         const std::size_t last = segments - 1;
-        band.faces.front()[0] = band.faces.back()[3] = Mitre(left[last], left[0], own[0][0]);
-        band.faces.front()[1] = band.faces.back()[2] = Mitre(right[last], right[0], own[0][1]);
+        band.faces.front()[0] = Mitre(left[last], left[0], own[0][0]);
+        band.faces.front()[1] = Mitre(right[last], right[0], own[0][1]);
+        band.faces.back()[3] = Mitre(left[last], left[0], own[last][3]);
+        band.faces.back()[2] = Mitre(right[last], right[0], own[last][2]);
     }
     return band;
 }
