@@ -178,8 +178,8 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     const std::string_view header =
         options.chkHeader ? std::string_view(State.strCustomHeader) : std::string_view();
 
-    const NameTable table =
-        NameTable::Build(Document, names.sceneName, result.warnings, header, options.chkMegaPOV);
+    const NameTable table = NameTable::Build(Document, names.sceneName, result.warnings, header,
+                                             options.chkMegaPOV, options.chkPlaceInserts);
     const std::string overwritten = OverwrittenDrawing(Request.drawing, names, table, options);
     if (!overwritten.empty()) {
         const std::string why = "Nothing written: " + overwritten +

@@ -195,10 +195,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
             failure = detail::AppendLwPolylineInObjectAxes(out, context, groups, indent);
         else failure = AppendLwPolyline(out, context, groups, indent);
     } else if (type == "POLYLINE") {
-        // A POLYLINE without flags has DXF's default, 0.
-        std::int32_t at = 0;
-        const std::optional<std::string_view> flagsText = detail::FindPresent(groups, 70, 0, at);
-        const std::optional<std::int32_t> flags = flagsText ? IntegerValue32(*flagsText) : 0;
+        const std::optional<std::int32_t> flags = detail::PolylineFlags(groups);
         if (!flags) return "POLYLINE whose flags are not a number";
         if (*flags & 16) {
             failure = AppendMesh(out, groups, extData, entity, detail::SpillFor(context),

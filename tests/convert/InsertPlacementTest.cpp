@@ -321,7 +321,8 @@ bool RenderTopView(const test::TempFolder& folder, TopView& view, std::string& l
 }
 
 // POV-Ray itself composes the written matrices: every face of a multiple
-// insert and of blocks nested two deep shows where ezdxf puts it, and
+// insert, of blocks nested two deep and of anonymous blocks shows where
+// ezdxf puts it, and
 // nothing is left at the origin where unplaced blocks would pile up.
 TEST(InsertPlacement, PovRayShowsEveryPlacedFace) {
     if (!test::HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -331,7 +332,9 @@ TEST(InsertPlacement, PovRayShowsEveryPlacedFace) {
     test::TempFolder drawings;
     const std::map<std::string, std::vector<Face>> cases = EzdxfCases(drawings.Path());
     // The view of the multiple insert takes in the origin too.
-    for (const auto& [name, origin] : {std::pair{"minsert", true}, std::pair{"nested", false}}) {
+    // Anonymous blocks (*U, *X) hold much of what real drawings show.
+    for (const auto& [name, origin] :
+         {std::pair{"minsert", true}, std::pair{"nested", false}, std::pair{"anonymous", false}}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(cases.count(name));
         DxfDocument document;

@@ -11,7 +11,8 @@ CASE.txt holds the translator's text of every entity, each after a line
 cylinder) and compares it with what ezdxf computes for the entity: its
 vertices, faces and areas (disassemble and render modules), its outline in
 the drawing's axes (path module, which applies elevation and extrusion),
-its thickness along the unit extrusion direction, and its colour."""
+its thickness along the unit extrusion direction, its colour, and for a
+wide polyline the faces of ezdxf's own band (render.trace)."""
 
 import math
 import os
@@ -23,6 +24,7 @@ from ezdxf import colors, disassemble
 from ezdxf import path as ezpath
 from ezdxf.math import BSpline, Vec3, linspace
 from ezdxf.render import forms
+from ezdxf.render.trace import TraceBuilder
 
 TOL = 1e-7
 
@@ -121,6 +123,40 @@ def polyline2d_thick(msp):
     pl.vertices[1].dxf.bulge = -0.3
 
 
+def lwpolyline_band(msp):
+    # One width for all (43), in a turned object plane at an elevation:
+    # mitred at both bends and where it closes.
+    msp.add_lwpolyline([(0, 0), (6, 0), (7, 4), (1, 3)], close=True,
+                       dxfattribs={'const_width': 0.8, 'elevation': 1.5, 'extrusion': (0, -1, 1)})
+
+
+def lwpolyline_tapered(msp):
+    # A segment narrowing from 2 to 0.5, one widening from 0 to 1, and one
+    # of no width between; the drawing's own axes.
+    msp.add_lwpolyline([(0, 0, 2, 0.5), (5, 1, 0, 0), (8, 1, 0, 1), (9, 5, 0, 0)],
+                       format='xyse')
+
+
+def polyline2d_bulged_band(msp):
+    # A half circle narrowing along its arc, a straight tapered segment, and
+    # a clockwise arc of about 106 degrees; widths from the vertices, or
+    # from the POLYLINE's own 40 and 41 where a vertex gives none.
+    pl = msp.add_polyline2d([(0, 0), (4, 0), (6, 3), (9, 3)],
+                            dxfattribs={'default_start_width': 0.6, 'default_end_width': 0.2,
+                                        'elevation': (0, 0, -2)})
+    first, second, third, _ = pl.vertices
+    first.dxf.bulge = 1
+    first.dxf.start_width = 1.2
+    first.dxf.end_width = 0.4
+    third.dxf.bulge = -0.5
+
+
+def lwpolyline_band_thick(msp):
+    # A band raised into a slab, open, with a bend.
+    msp.add_lwpolyline([(0, 0), (4, 0), (4, 3)],
+                       dxfattribs={'const_width': 1, 'thickness': 2, 'extrusion': (0, 0, -1)})
+
+
 def colours(msp):
     doc = msp.doc
     doc.layers.get('0').color = 6
@@ -151,6 +187,10 @@ CASES = {
     'lwpolyline_thick': lwpolyline_thick,
     'polyline2d_thick': polyline2d_thick,
     'colours': colours,
+    'lwpolyline_band': lwpolyline_band,
+    'lwpolyline_tapered': lwpolyline_tapered,
+    'polyline2d_bulged_band': polyline2d_bulged_band,
+    'lwpolyline_band_thick': lwpolyline_band_thick,
 }
 
 
@@ -418,6 +458,44 @@ def check_circle(entity, surface):
     return None
 
 
+def has_width(entity):
+    if entity.dxftype() == 'LWPOLYLINE':
+        return entity.dxf.const_width > 0 or any(p[2] or p[3] for p in entity.lwpoints)
+    return entity.dxf.default_start_width > 0 or entity.dxf.default_end_width > 0 or any(
+        v.dxf.start_width or v.dxf.end_width for v in entity.vertices)
+
+
+def check_band(entity, surface):
+    """A wide polyline against ezdxf's own faces of its band (TraceBuilder,
+    arcs in pieces of at most 10 degrees as ours), in the drawing's axes;
+    with a thickness, those faces raised too and the walls along each
+    band's edges and across its open ends."""
+    if surface.kind != 'mesh2':
+        return 'no band written'
+    if entity.dxftype() == 'LWPOLYLINE':
+        elevation = entity.dxf.elevation
+    else:
+        elevation = Vec3(entity.dxf.elevation).z
+    builder = TraceBuilder.from_polyline(entity, segments=36)
+    ocs = entity.ocs()
+    to_wcs = lambda face: [ocs.to_wcs(Vec3(p.x, p.y, elevation)) for p in face]
+    faces = [to_wcs(f) for f in builder.faces()]
+    if entity.dxf.thickness:
+        h = thickness_vector(entity)
+        raised = lambda points: [p + h for p in points]
+        faces += [raised(f) for f in faces]
+        for trace in builder:
+            trace_faces = [to_wcs(f) for f in trace.faces()]
+            for f in trace_faces:
+                faces.append([f[1], f[2]] + raised([f[2], f[1]]))
+                faces.append([f[3], f[0]] + raised([f[0], f[3]]))
+            first, last = trace_faces[0], trace_faces[-1]
+            if not (first[0].isclose(last[3], abs_tol=TOL) and first[1].isclose(last[2], abs_tol=TOL)):
+                faces.append([first[0], first[1]] + raised([first[1], first[0]]))
+                faces.append([last[2], last[3]] + raised([last[3], last[2]]))
+    return check_faces(surface, faces)
+
+
 def rgb_text(rgb):
     def number(v):
         text = '%.15g' % (v / 255)
@@ -477,6 +555,8 @@ def check(folder):
                         why = check_mesh_entity(entity, Surface(text))
                     elif kind in ('SOLID', 'TRACE'):
                         why = check_solid(entity, Surface(text))
+                    elif kind in ('LWPOLYLINE', 'POLYLINE') and has_width(entity):
+                        why = check_band(entity, Surface(text))
                     elif kind == 'CIRCLE':
                         why = check_circle(entity, Surface(text))
                     else:

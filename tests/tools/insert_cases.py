@@ -62,6 +62,25 @@ def nested(doc):
         "rotation": 30, "xscale": 0.5, "yscale": 0.5, "zscale": 0.5})
 
 
+def anonymous(doc):
+    """Furniture in anonymous blocks, as AutoCAD keeps dynamic blocks,
+    groups and arrays: a *U block inserted from model space and from a
+    named block, and a *X block inside the *U one."""
+    inner = doc.blocks.new_anonymous_block("X")
+    inner.add_3dface([(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)])
+    chair = doc.blocks.new_anonymous_block("U", base_point=(1, 1, 0))
+    chair.add_3dface(FLAT)
+    chair.add_3dface(STANDING)
+    chair.add_blockref(inner.name, (2, 0, 0), dxfattribs={"rotation": 90})
+    room = doc.blocks.new("ROOM")
+    room.add_blockref(chair.name, (5, 0, 0), dxfattribs={"rotation": 180})
+    msp = doc.modelspace()
+    # ezdxf places nested blocks only when the composed axes stay square.
+    msp.add_blockref(chair.name, (10, 20, 0), dxfattribs={"rotation": 30, "xscale": 2,
+                                                          "yscale": 2, "zscale": 2})
+    msp.add_blockref("ROOM", (-10, 5, 1))
+
+
 def lwpolyline(extrusion, elevation):
     def make(doc):
         doc.modelspace().add_lwpolyline(
@@ -91,6 +110,7 @@ CASES = {
                                 extrusion=(-1, 0, 0)),
     "minsert": minsert,
     "nested": nested,
+    "anonymous": anonymous,
     "lwpolyline_down": lwpolyline((0, 0, -1), 2.5),
     "lwpolyline_oblique": lwpolyline((2, -1, 0.5), -1.25),
 }

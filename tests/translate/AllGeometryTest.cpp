@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "support/DrawingText.h"
 #include "support/PovRay.h"
 #include "support/TempFolder.h"
@@ -150,6 +152,110 @@ TEST(AllGeometry, PolylinesWithoutThicknessAreOutlines) {
               "polylines without a thickness (outlines in CAD, not surfaces; not drawn): 2 "
               "(handles: L1, P1)\n");
     EXPECT_EQ(drawing.tally.LeftOutLine(), "Left out: 2 (LWPOLYLINE 1, POLYLINE 1)");
+}
+
+// A 2D POLYLINE of two vertices with `header` pairs, each vertex with `vertex` pairs.
+Pairs Polyline2d(const char* handle, const Pairs& header, const Pairs& vertex = {}) {
+    Pairs pairs = {{0, "POLYLINE"}, {5, handle}, {8, "WALLS"}, {66, "1"}};
+    pairs.insert(pairs.end(), header.begin(), header.end());
+    for (const char* x : {"0", "4"}) {
+        pairs.insert(pairs.end(), {{0, "VERTEX"}, {8, "WALLS"}, {10, x}, {20, "0"}});
+        pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+    }
+    pairs.insert(pairs.end(), {{0, "SEQEND"}, {8, "WALLS"}});
+    return pairs;
+}
+
+// R12 files of several programs leave out a POLYLINE's flags (70): DXF's
+// default, 0, a 2D polyline open at its ends.
+TEST(AllGeometry, PolylineWithoutFlagsIsAnOpenTwoDimensionalOne) {
+    AllGeometry drawing(Concat({Polyline2d("W1", {{40, "1"}, {41, "1"}}),
+                                Polyline2d("W2", {}, {{40, "0.5"}, {41, "0.5"}}),
+                                Polyline2d("T1", {{39, "2"}}), Polyline2d("O1", {{40, "0"}})}));
+    const std::vector<std::string> texts = drawing.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    // Bands 1 and 0.5 wide along x from 0 to 4, and walls 2 high.
+    EXPECT_NE(texts[0].find("<0,0,-0.5>"), std::string::npos) << test::Visible(texts[0]);
+    EXPECT_NE(texts[0].find("<4,0,0.5>"), std::string::npos) << test::Visible(texts[0]);
+    EXPECT_NE(texts[1].find("<4,0,-0.25>"), std::string::npos) << test::Visible(texts[1]);
+    EXPECT_NE(texts[2].find("<4,2,0>"), std::string::npos) << test::Visible(texts[2]);
+    EXPECT_EQ(texts[3], "");
+    EXPECT_EQ(Lines(drawing.warnings),
+              "polylines without a thickness (outlines in CAD, not surfaces; not drawn): 1 "
+              "(handles: O1)\n");
+    EXPECT_EQ(drawing.warnings.SkippedEntities(), 0u);
+}
+
+// The triangles of a mesh2 text, each as three (x, y) of the drawing: the
+// POV-Ray points <x, z, y> of a drawing at height 0.
+std::vector<std::array<std::array<double, 2>, 3>> FlatTriangles(const std::string& text) {
+    const auto vectors = [&](std::size_t from, std::size_t to) {
+        std::vector<std::array<double, 3>> list;
+        for (std::size_t at = text.find('<', from); at < to; at = text.find('<', at + 1)) {
+            std::array<double, 3> v{};
+            std::size_t end = at + 1;
+            for (double& c : v) {
+                const std::size_t stop = text.find_first_of(",>", end);
+                c = std::stod(text.substr(end, stop - end));
+                end = stop + 1;
+            }
+            list.push_back(v);
+        }
+        return list;
+    };
+    const std::size_t faces = text.find("face_indices");
+    const auto points = vectors(text.find("vertex_vectors"), faces);
+    std::vector<std::array<std::array<double, 2>, 3>> triangles;
+    for (const auto& f : vectors(faces, text.find('}', faces))) {
+        std::array<std::array<double, 2>, 3> t;
+        for (int k = 0; k < 3; ++k) {
+            const auto& p = points.at(static_cast<std::size_t>(f[static_cast<std::size_t>(k)]));
+            t[static_cast<std::size_t>(k)] = {p[0], p[2]};
+        }
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
+// How many of `triangles` hold the point (x, y) inside.
+int Cover(const std::vector<std::array<std::array<double, 2>, 3>>& triangles, double x, double y) {
+    int count = 0;
+    for (const auto& t : triangles) {
+        double side[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto& a = t[static_cast<std::size_t>(k)];
+            const auto& b = t[static_cast<std::size_t>((k + 1) % 3)];
+            side[k] = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+        }
+        if ((side[0] > 0 && side[1] > 0 && side[2] > 0) ||
+            (side[0] < 0 && side[1] < 0 && side[2] < 0))
+            ++count;
+    }
+    return count;
+}
+
+// A closed polyline of two vertices runs there and back: CAD fills its
+// band twice over, and where it closes the band turns back without
+// crossing over itself.
+TEST(AllGeometry, BandThatTurnsBackCoversItsWholeWidth) {
+    AllGeometry drawing({{0, "LWPOLYLINE"},
+                         {5, "B1"},
+                         {8, "WALLS"},
+                         {90, "2"},
+                         {70, "1"},
+                         {43, "1"},
+                         {10, "0"},
+                         {20, "0"},
+                         {10, "4"},
+                         {20, "0"}});
+    const auto triangles = FlatTriangles(drawing.First());
+    for (const double x : {0.5, 1.3, 2.9, 3.5})
+        for (const double y : {-0.4, -0.1, 0.2, 0.45}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_EQ(Cover(triangles, x, y), 2);
+        }
+    EXPECT_EQ(Cover(triangles, 2, 0.6), 0);
+    EXPECT_EQ(Lines(drawing.warnings), "");
 }
 
 TEST(AllGeometry, AcisDataIsReportedOncePerType) {
@@ -399,6 +505,53 @@ TEST(AllGeometry, BadDataIsSkippedWithItsReasonAndTheRestConverts) {
           {10, "1"},
           {20, "0"}},
          "LWPOLYLINE with fewer vertices than its count"},
+        {"LWPOLYLINE width not a number",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {10, "0"},
+          {20, "0"},
+          {40, "nan"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose width is not a number from 0 to 1E+15"},
+        {"LWPOLYLINE width below 0",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {43, "-1"},
+          {10, "0"},
+          {20, "0"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose width is not a number from 0 to 1E+15"},
+        {"LWPOLYLINE width beyond any drawing",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {10, "0"},
+          {20, "0"},
+          {41, "1e300"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose width is not a number from 0 to 1E+15"},
+        {"wide LWPOLYLINE vertex not a number",
+         {{0, "LWPOLYLINE"},
+          {5, "F1"},
+          {90, "2"},
+          {43, "1"},
+          {10, "0"},
+          {20, "north"},
+          {10, "1"},
+          {20, "0"}},
+         "LWPOLYLINE whose values are not numbers"},
+        {"POLYLINE vertex width not a number", Polyline2d("F1", {{70, "0"}}, {{40, "wide"}}),
+         "POLYLINE whose width is not a number from 0 to 1E+15"},
+        {"POLYLINE width beyond any drawing", Polyline2d("F1", {{41, "1e16"}}),
+         "POLYLINE whose width is not a number from 0 to 1E+15"},
+        {"wide POLYLINE without its SEQEND",
+         {{0, "POLYLINE"}, {5, "F1"}, {40, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}},
+         "POLYLINE whose vertices do not end in a SEQEND"},
         {"colour not a number", Face("F1", "WALLS", {{62, "red"}}),
          "entity whose colour is not a number"},
         {"visibility not a number", Face("F1", "WALLS", {{60, "no"}}),

@@ -2,7 +2,8 @@
 // kind of geometry asked for, against ezdxf's own reading of the same
 // entities: small drawings that ezdxf makes, whose mesh2, polygon and
 // cylinder texts tests/tools/geometry_check.py compares with ezdxf's
-// vertices, faces, outlines, thickness and colours.
+// vertices, faces, outlines, thickness and colours, and wide polylines
+// with the faces of ezdxf's bands.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,22 @@
 namespace vantorel {
 namespace {
 
-const char* const kCases[] = {"polyface_cube",    "polygon_mesh",     "polygon_mesh_smoothed",
-                              "mesh_box",         "solid_thick",      "trace_thick",
-                              "solid_flat",       "circle_thick",     "arc_thick",
-                              "lwpolyline_thick", "polyline2d_thick", "colours"};
+const char* const kCases[] = {"polyface_cube",
+                              "polygon_mesh",
+                              "polygon_mesh_smoothed",
+                              "mesh_box",
+                              "solid_thick",
+                              "trace_thick",
+                              "solid_flat",
+                              "circle_thick",
+                              "arc_thick",
+                              "lwpolyline_thick",
+                              "polyline2d_thick",
+                              "colours",
+                              "lwpolyline_band",
+                              "lwpolyline_tapered",
+                              "polyline2d_bulged_band",
+                              "lwpolyline_band_thick"};
 
 std::string Tool() {
     return "/usr/bin/python3 " + test::ShellQuote(test::ToolPath("geometry_check.py"));

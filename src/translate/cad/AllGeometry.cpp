@@ -55,7 +55,7 @@ void Omit(TranslateContext& context, const DxfGroup& groups, const char* reason)
 
 const char* AppendPolyline(std::string& out, TranslateContext& context, const DxfGroup& groups,
                            const DxfGroup& extData, std::int16_t indent, const DxfEntity& entity) {
-    const std::optional<std::int32_t> flags = IntegerValue32(Value(groups, 70));
+    const std::optional<std::int32_t> flags = PolylineFlags(groups);
     if (!flags) return "POLYLINE whose flags are not a number";
     if (*flags & 64) return AppendPolyface(out, context, groups, entity, indent);
     if (*flags & 16) {
@@ -63,11 +63,18 @@ const char* AppendPolyline(std::string& out, TranslateContext& context, const Dx
                           MeshSmoothing::kFlatWithoutSwitch, SmoothedSurface::kFitted);
     }
     bool thick = false;
-    // A 3D polyline has no thickness; like a 2D one without, it is a line.
-    if (!(*flags & 8))
+    // A 3D polyline has no thickness nor width; like a 2D one without, it
+    // is a line.
+    if (!(*flags & 8)) {
+        bool wide = false;
+        if (const char* failure =
+                AppendBand(out, context, groups, entity, "POLYLINE", indent, wide))
+            return failure;
+        if (wide) return nullptr;
         if (const char* failure =
                 AppendWalls(out, context, groups, entity, "POLYLINE", indent, thick))
             return failure;
+    }
     if (!thick) Omit(context, groups, kOutline);
     return nullptr;
 }
@@ -93,6 +100,10 @@ const char* AppendAllGeometry(std::string& out, TranslateContext& context, const
         return AppendWalls(out, context, groups, entity, type, indent, thick);
     }
     if (type == "LWPOLYLINE") {
+        bool wide = false;
+        if (const char* bandFailure = AppendBand(out, context, groups, entity, type, indent, wide))
+            return bandFailure;
+        if (wide) return nullptr;
         bool thick = false;
         if (const char* wallFailure =
                 AppendWalls(out, context, groups, entity, type, indent, thick))

@@ -35,6 +35,15 @@ const char* AppendMeshEntity(std::string& out, TranslateContext& context, const 
 const char* AppendFilledOutline(std::string& out, TranslateContext& context, const DxfGroup& groups,
                                 std::int16_t indent);
 
+// A 2D polyline (LWPOLYLINE, or POLYLINE whose VERTEX entities follow
+// `entity`) with a width: the band CAD fills, in its object plane at its
+// elevation, raised into a slab by a thickness. `wide` is set when any
+// segment has a width; without one nothing is appended and nothing is
+// wrong with the widths.
+const char* AppendBand(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                       const DxfEntity& entity, std::string_view type, std::int16_t indent,
+                       bool& wide);
+
 // The walls that a thickness raises over a LINE, CIRCLE, ARC, LWPOLYLINE or
 // 2D POLYLINE (whose VERTEX entities follow `entity`). `thick` is set when
 // the entity has a thickness; without one nothing is appended.

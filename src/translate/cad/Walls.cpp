@@ -7,27 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "translate/branches/ObjectAxes.h"
 #include "translate/cad/GeometryBranches.h"
+#include "translate/cad/PlaneCurves.h"
 #include "translate/meshes/Mesh2.h"
 
 namespace vantorel::detail {
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180;
-constexpr double kLargestPiece = 10 * kDegree;
-
-struct Point2 {
-    double x = 0, y = 0;
-};
-
-// Pieces for an arc of `angle` radians.
-int Pieces(double angle) {
-    return std::max(1, static_cast<int>(std::ceil(std::abs(angle) / kLargestPiece - 1e-9)));
-}
 
 // The points of an arc round `centre` from `start` through `angle`
 // radians (counter-clockwise when positive), the first one left out.
@@ -51,15 +39,8 @@ void AppendSegment(std::vector<Point2>& points, Point2 to, double bulge) {
         points.push_back(to);
         return;
     }
-    const double angle = 4 * std::atan(bulge);
-    // The centre lies on the chord's perpendicular, on the left of the
-    // chord for a counter-clockwise arc of less than half a turn.
-    const double toCentre = chord / (2 * std::tan(angle / 2));
-    const Point2 centre{(from.x + to.x) / 2 - dy / chord * toCentre,
-                        (from.y + to.y) / 2 + dx / chord * toCentre};
-    const double radius = std::hypot(from.x - centre.x, from.y - centre.y);
-    const double start = std::atan2(from.y - centre.y, from.x - centre.x);
-    AppendArc(points, centre, radius, start, angle);
+    const BulgeArc arc = ArcOfBulge(from, to, bulge);
+    AppendArc(points, arc.centre, arc.radius, arc.start, arc.angle);
     // The arc's last point is `to` up to rounding: make it exact.
     points.back() = to;
 }
@@ -268,7 +249,7 @@ const char* AppendPolylineWalls(std::string& out, TranslateContext& context, con
                                          "POLYLINE whose extrusion direction has no length"))
         return failure;
     const double elevation = numbers.Get(30);
-    const std::optional<std::int32_t> flags = IntegerValue32(Value(groups, 70));
+    const std::optional<std::int32_t> flags = PolylineFlags(groups);
     if (numbers.Failed()) return kNotNumbers;
     if (!flags) return "POLYLINE whose flags are not a number";
     thick = raised.thickness != 0;

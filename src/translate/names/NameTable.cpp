@@ -15,6 +15,16 @@ bool PrintableAscii(std::string_view name) {
                        [](char c) { return c >= 0x20 && c < 0x7F && c != '"'; });
 }
 
+constexpr std::string_view kHexFileName =
+    "block files named in the hex form of the block's name, since its ASCII form is another "
+    "block's file";
+
+constexpr std::string_view kSuffixedFileName =
+    "anonymous block files numbered, since the file of their name is another's";
+
+// How many numbered names an anonymous block's file may try.
+constexpr int kMostFileSuffixes = 99;
+
 // The longest file name the usual file systems hold, in bytes.
 constexpr std::size_t kLongestFileName = 255;
 
@@ -42,6 +52,15 @@ const char* FileNameProblem(std::string_view name) {
     if (ReservedOnWindows(name))
         return "blocks named as Windows devices (CON, NUL, ...) get no file";
     return nullptr;
+}
+
+// Anonymous blocks (*U, *X, *E, *T, *D ... : dynamic blocks, groups,
+// arrays, tables, dimensions) as against the layout blocks of model and
+// paper space, which nothing inserts.
+bool AnonymousBlock(std::string_view name) {
+    if (name.empty() || name.front() != '*') return false;
+    const std::string folded = FoldedCase(name);
+    return folded.rfind("*model_space", 0) != 0 && folded.rfind("*paper_space", 0) != 0;
 }
 
 // Strongly connected components of the INSERT graph (Tarjan, without
@@ -145,7 +164,7 @@ void ForEachEntity(const DxfDocument& document, Visit visit) {
 
 NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneName,
                            ConversionWarnings& Warnings, std::string_view CustomHeader,
-                           bool MegaPov) {
+                           bool MegaPov, bool AnonymousFiles) {
     NameTable table;
     for (DxfLayer layer = Document.FirstLayer(); layer; layer = layer.NextLayer()) {
         table.layerByFolded_.emplace(FoldedCase(layer.Name()), std::string(layer.Name()));
@@ -158,25 +177,41 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
     const std::unordered_set<std::string> reserved = {stem + ".inc", stem + "t.inc",
                                                       "readpathmacro.inc"};
     std::unordered_set<std::string> files = reserved;
+    auto claimFile = [&](BlockName& entry, std::string file) {
+        if (file.size() > kLongestFileName)
+            return "blocks whose file name would be too long get no file";
+        if (reserved.count(FoldedCase(file)))
+            return "blocks whose file would be one the scene includes for itself get no file";
+        if (!files.insert(FoldedCase(file)).second)
+            return "blocks whose file another block already has get no file";
+        entry.fileName = std::move(file);
+        return static_cast<const char*>(nullptr);
+    };
+    auto assignFile = [&](BlockName& entry, const std::string& fileStem) {
+        const char* problem = claimFile(entry, fileStem + ".inc");
+        // Names that differ only beyond ASCII (Küche, Köche) meet in one
+        // ASCII form; the later one takes the hex form its identifier has.
+        const std::string hexStem = PovIdentifier(entry.name, true);
+        if (problem && fileStem != entry.name && hexStem != fileStem &&
+            !claimFile(entry, hexStem + ".inc")) {
+            Warnings.WarnEach(kHexFileName, entry.name + " in " + entry.fileName + ", since " +
+                                                fileStem + ".inc is another block's");
+            problem = nullptr;
+        }
+        if (problem) entry.whyNoFile = problem;
+    };
+    // With anonymous files, the anonymous blocks that something inserts get
+    // files too, once the inserts are known, after every named block.
+    std::vector<std::size_t> anonymous;
     for (DxfBlock block = Document.FirstBlock(); block; block = block.NextBlock()) {
         BlockName entry;
         entry.name = std::string(block.Name());
         if (const char* problem = FileNameProblem(entry.name)) {
             entry.whyNoFile = problem;
+            if (AnonymousFiles && AnonymousBlock(entry.name))
+                anonymous.push_back(table.blocks_.size());
         } else {
-            std::string file =
-                (PrintableAscii(entry.name) ? entry.name : AsciiFileStem(entry.name)) + ".inc";
-            if (file.size() > kLongestFileName) {
-                entry.whyNoFile = "blocks whose file name would be too long get no file";
-            } else if (files.count(FoldedCase(file))) {
-                entry.whyNoFile = reserved.count(FoldedCase(file))
-                                      ? "blocks whose file would be one the scene includes for "
-                                        "itself get no file"
-                                      : "blocks whose file another block already has get no file";
-            } else {
-                files.insert(FoldedCase(file));
-                entry.fileName = std::move(file);
-            }
+            assignFile(entry, PrintableAscii(entry.name) ? entry.name : AsciiFileStem(entry.name));
         }
         table.blockByName_.emplace(entry.name, table.blocks_.size());
         table.blocks_.push_back(std::move(entry));
@@ -209,9 +244,33 @@ NameTable NameTable::Build(const DxfDocument& Document, std::string_view SceneNa
         const std::ptrdiff_t target = lastTarget;
         if (target < 0) return;
         inserted[static_cast<std::size_t>(target)] = true;
-        if (inside >= 0 && !table.blocks_[static_cast<std::size_t>(target)].fileName.empty())
+        if (inside >= 0)
             inserts[static_cast<std::size_t>(inside)].push_back(static_cast<std::size_t>(target));
     });
+    // An anonymous block's file is its identifier form (_U12.inc for *U12);
+    // one that another block's file has already takes the first free of
+    // _U12_2, _U12_3 ..., as identifiers do.
+    for (std::size_t at : anonymous) {
+        if (!inserted[at]) continue;
+        BlockName& entry = table.blocks_[at];
+        const std::string fileStem = PovIdentifier(entry.name, true);
+        const char* problem = claimFile(entry, fileStem + ".inc");
+        for (int n = 2; problem && n <= kMostFileSuffixes; ++n) {
+            problem = claimFile(entry, fileStem + "_" + std::to_string(n) + ".inc");
+            if (!problem)
+                Warnings.WarnEach(kSuffixedFileName, entry.name + " in " + entry.fileName +
+                                                         ", since " + fileStem +
+                                                         ".inc is another's");
+        }
+        entry.whyNoFile = problem ? problem : "";
+    }
+    // Only inserts of blocks that have files make a block depend on another.
+    for (std::vector<std::size_t>& targets : inserts)
+        targets.erase(std::remove_if(targets.begin(), targets.end(),
+                                     [&](std::size_t target) {
+                                         return table.blocks_[target].fileName.empty();
+                                     }),
+                      targets.end());
     // Only a block something inserts is missed for want of a file: model and
     // paper space, and the other layouts, are blocks nothing inserts.
     for (std::size_t at = 0; at < table.blocks_.size(); ++at)

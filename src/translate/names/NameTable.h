@@ -40,10 +40,12 @@ public:
     // from another. `CustomHeader` is the header the scene includes (empty
     // when none): the layers it declares textures for (or, under MegaPOV,
     // glass materials) are left to it, and nothing we declare takes a name
-    // it declares.
+    // it declares. With `AnonymousFiles`, the anonymous blocks an INSERT
+    // names (*U12, *X3 ...) get files too, named after their identifier
+    // form (_U12.inc); the layout blocks of model and paper space never do.
     static NameTable Build(const DxfDocument& Document, std::string_view SceneName,
                            ConversionWarnings& Warnings, std::string_view CustomHeader = {},
-                           bool MegaPov = false);
+                           bool MegaPov = false, bool AnonymousFiles = false);
 
     // The layer table's spelling of a layer an entity names: the name itself
     // when the table holds it, else the entry matching without regard to

@@ -41,6 +41,15 @@ inline std::string_view StatementWord(std::string_view text) {
     return text.substr(start, end == std::string_view::npos ? end : end - start);
 }
 
+// A POLYLINE's flags (70): DXF's default 0 when the pair is missing, as
+// R12 files of several programs leave it out; nothing when its value is
+// not a number.
+inline std::optional<std::int32_t> PolylineFlags(const DxfGroup& groups) {
+    std::int32_t at = 0;
+    const std::optional<std::string_view> text = FindPresent(groups, 70, 0, at);
+    return text ? IntegerValue32(*text) : std::optional<std::int32_t>(0);
+}
+
 inline constexpr const char* kNotACoordinate = "coordinate is not a number";
 
 // What may be written where POV-Ray reads a number, for a value copied from
