@@ -267,6 +267,8 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
                 failure += (k ? "; " : "") + problems[k];
         }
         Record(result, "Final POV file", code, failure);
+        // The translator leaves LIGHT entities out; the scene wrote them.
+        if (failure.empty()) result.tally.Convert("LIGHT", view.lights.on.size());
         if (failure.empty() && !options.chkFrame) {
             result.sceneWithoutCamera = !view.hasCamera;
             result.sceneWithoutLight = !view.hasLight;

@@ -252,12 +252,12 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
     if (View) settings = Dialog.Settings();
     if (frame && !View->drawn.Empty() && ((!choice && !chosenView) || !drawingLight)) {
         framed = FrameBox(View->drawn, FieldOf(settings));
-        if (!choice && !chosenView && activeView) {
+        if (!choice && !chosenView && activeView)
             viewCamera = CameraOfView(*activeView, View->drawn);
-            TurnLights(*framed, View->drawn, viewCamera->toViewer);
-        }
     }
     if (chosenView) viewCamera = CameraOfView(*chosenView, View ? View->drawn : Extent());
+    // Our lights shine on what the view looks at.
+    if (framed && viewCamera) TurnLights(*framed, View->drawn, viewCamera->toViewer);
     const Vec3 offset = View ? View->offset : Vec3{};
     const Vec3 shift{offset.x, offset.z, offset.y};  // in POV-Ray's axes
 

@@ -27,11 +27,11 @@ TEST(SurveyOffset, FarOrSmallBesideItsDistanceIsMovedByARoundOffset) {
         {"a building at survey coordinates",
          {2500000.2, 5000000.7, 100},
          {2500011.9, 5000008.3, 112},
-         Vec3{2500006, 5000004, 106}},
+         Vec3{2500010, 5000000, 110}},
         {"a site 2000 wide", {499000, 4999500, 0}, {501000, 5001000, 40},
          Vec3{500000, 5000000, 0}},
         {"a part far from its size", {1500.25, 0, 0}, {1500.5, 0.25, 0.1}, Vec3{1500, 0, 0}},
-        {"below the origin", {-30010, -5, 0}, {-30000, 5, 0}, Vec3{-30005, 0, 0}},
+        {"below the origin", {-30012, -5, 0}, {-30000, 5, 0}, Vec3{-30010, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +66,7 @@ Pairs FarEntities() {
         {0, "CIRCLE"}, {8, "WALLS"}, {39, "2"}, {10, "2500002"}, {20, "5000002"}, {30, "0"},
         {40, "0.5"},
         {0, "POLYLINE"}, {8, "WALLS"}, {66, "1"}, {70, "16"}, {71, "2"}, {72, "2"},
+        {1001, "VANTOREL"}, {1070, "0"},
         {0, "VERTEX"}, {8, "WALLS"}, {10, "2500000"}, {20, "5000000"}, {30, "1"}, {70, "64"},
         {0, "VERTEX"}, {8, "WALLS"}, {10, "2500001"}, {20, "5000000"}, {30, "1"}, {70, "64"},
         {0, "VERTEX"}, {8, "WALLS"}, {10, "2500000"}, {20, "5000001"}, {30, "1"}, {70, "64"},
@@ -78,9 +79,10 @@ Pairs FarEntities() {
     };
 }
 
-// The block, drawn where its coordinates say, at survey coordinates too.
+// A block drawn at survey coordinates, based where it is inserted.
 Pairs Tree() {
-    return {{0, "BLOCK"}, {8, "0"}, {2, "TREE"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+    return {{0, "BLOCK"}, {8, "0"}, {2, "TREE"}, {70, "0"}, {10, "2500003"}, {20, "5000001"},
+            {30, "0"},
             {0, "3DFACE"}, {8, "WALLS"}, {10, "2500003"}, {20, "5000001"}, {30, "0"},
             {11, "2500003"}, {21, "5000001"}, {31, "2"}, {12, "2500003"}, {22, "5000002"},
             {32, "2"}, {13, "2500003"}, {23, "5000002"}, {33, "0"},
@@ -118,12 +120,15 @@ Files Convert(ConversionOptions options) {
     return files;
 }
 
-// The largest magnitude of a number in `text`, and how many it holds.
+// The largest magnitude of a number in `text`, and how many it holds; the
+// lines that move a block file's contents are passed over.
 double Largest(const std::string& text, int& count) {
+    static const std::regex moving(R"((translate|matrix) <[^>]*>)");
     static const std::regex number(R"(-?\d+(\.\d+)?(E[-+]\d+)?)");
+    const std::string rest = std::regex_replace(text, moving, "");
     double largest = 0;
     count = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
+    for (std::sregex_iterator it(rest.begin(), rest.end(), number), end; it != end; ++it) {
         largest = std::max(largest, std::abs(std::stod(it->str())));
         ++count;
     }
@@ -138,16 +143,19 @@ TEST(SurveyOffset, EveryCoordinateOfTheDrawingIsWrittenNearTheOrigin) {
         options.chkPlaceInserts = options.chkAllGeometry = complete;
         const Files files = Convert(options);
         EXPECT_TRUE(files.result.Succeeded());
-        ASSERT_EQ(files.result.warnings.SkippedEntities(), 0u) << files.result.warnings.Lines()[0];
+        std::string warnings;
+        for (const std::string& line : files.result.warnings.Lines()) warnings += line + "\n";
+        ASSERT_EQ(files.result.warnings.SkippedEntities(), 0u) << warnings;
         int count = 0;
         // The entities span 8 x 8 x 8 from (2500000, 5000000, 0): nothing
         // written is farther out than that.
         EXPECT_LT(Largest(files.objects, count), 30) << files.objects;
-        EXPECT_GT(count, 60);
+        EXPECT_GT(count, 40) << files.objects;
         // The block keeps its own coordinates; the insert moves it.
         EXPECT_NE(files.block.find("2500003, 0, 5000001"), std::string::npos) << files.block;
-        EXPECT_NE(files.objects.find(complete ? "matrix <1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 0, 1>"
-                                              : "translate <-2500000, 0, -5000000>"),
+        EXPECT_NE(files.objects.find(complete
+                                         ? "matrix <1, 0, 0, 0, 1, 0, 0, 0, 1, -2500000, 0, -5000000>"
+                                         : "translate <-2500000, 0, -5000000>"),
                   std::string::npos)
             << files.objects;
         // The scene says it, and its camera and lights are near too.

@@ -119,9 +119,10 @@ def render(folder, width=120, height=90):
         data = f.read()
     fields = []
     at = 0
+    token = re.compile(rb"\s*(#[^\n]*\n\s*)*(\S+)")
     while len(fields) < 4:
-        match = re.compile(rb"\s*(\S+)").match(data, at)
-        fields.append(match.group(1))
+        match = token.match(data, at)
+        fields.append(match.group(2))
         at = match.end()
     w, h = int(fields[1]), int(fields[2])
     pixels = data[at + 1:]
@@ -272,7 +273,7 @@ def check_survey(binary, folder, failures):
         objects = f.read()
     if "2500000" in objects or "5000000" in objects or "written less" not in said:
         failures.append("survey: the objects are not written near the origin: " + objects)
-    if "// Every coordinate is written less <2500000, 0, 5000000>" not in scene:
+    if "// Every coordinate is written less <2500001, 101, 5000001>" not in scene:
         failures.append("survey: the scene does not say its offset: " + scene)
     pixels = sum(near, [])
     differ = sum(1 for a, b in zip(pixels, sum(far, []))

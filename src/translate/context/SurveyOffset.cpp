@@ -7,6 +7,16 @@
 namespace vantorel {
 namespace {
 
+// The entities whose points the translator writes as they are, so that
+// their groups 10 to 38 are what is drawn; other entities keep points there
+// that draw nothing (a light's target, a text's alignment point).
+bool DrawsItsPoints(const DxfGroup& groups) {
+    for (std::string_view type : {"3DFACE", "LINE", "LWPOLYLINE", "POLYLINE", "VERTEX", "INSERT",
+                                  "CIRCLE", "ARC", "SOLID", "TRACE", "MESH"})
+        if (groups.ValueIs(type)) return true;
+    return false;
+}
+
 // Whether an entity's coordinates are in the drawing's own axes: it has no
 // extrusion direction, or one straight up.
 bool InDrawingAxes(DxfGroup groups) {
@@ -40,7 +50,7 @@ std::optional<Vec3> FindSurveyOffset(DxfEntity First) {
     bool seen[3] = {false, false, false};
     for (DxfEntity entity = First; entity; entity = entity.NextEntity()) {
         const DxfGroup groups = entity.FirstGroup();
-        if (!InDrawingAxes(groups)) continue;
+        if (!DrawsItsPoints(groups) || !InDrawingAxes(groups)) continue;
         for (DxfGroup pair = groups; pair; pair = pair.NextGroup()) {
             const std::int16_t code = pair.Code();
             if (code < 10 || code > 38 || code % 10 > 8) continue;

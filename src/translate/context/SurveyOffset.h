@@ -16,9 +16,10 @@ inline constexpr double kSurveyDistance = 10000;
 
 // The offset for the drawing's entities from `First` on, or none when they
 // lie near enough to the origin. It is found before anything is written,
-// from the coordinates the entities give (groups 10 to 38 of those in the
-// drawing's own axes: entities with another extrusion direction are passed
-// over): when the centre of their box is farther than kSurveyDistance, or
+// from the coordinates the entities give (groups 10 to 38 of the kinds that
+// draw them, 3DFACE, LINE, LWPOLYLINE, POLYLINE and VERTEX, INSERT, CIRCLE,
+// ARC, SOLID, TRACE and MESH, in the drawing's own axes: those with another
+// extrusion direction are passed over): when the centre of their box is farther than kSurveyDistance, or
 // the box is small beside its distance, each axis is moved by its centre
 // rounded to a power of ten no larger than the box (at least 1), so the
 // offset is whole and written numbers keep their decimals.
