@@ -147,25 +147,25 @@ TEST(SurveyOffset, EveryCoordinateOfTheDrawingIsWrittenNearTheOrigin) {
         for (const std::string& line : files.result.warnings.Lines()) warnings += line + "\n";
         ASSERT_EQ(files.result.warnings.SkippedEntities(), 0u) << warnings;
         int count = 0;
-        // The entities span 8 x 8 x 8 from (2500000, 5000000, 0): nothing
-        // written is farther out than that.
+        // The entities span 4 x 3.25 x 2 from (2500000, 5000000, 0), the
+        // light 8 x 8 x 8: nothing written is farther out than that.
         EXPECT_LT(Largest(files.objects, count), 30) << files.objects;
         EXPECT_GT(count, 40) << files.objects;
         // The block keeps its own coordinates; the insert moves it.
         EXPECT_NE(files.block.find("2500003, 0, 5000001"), std::string::npos) << files.block;
         EXPECT_NE(files.objects.find(complete
-                                         ? "matrix <1, 0, 0, 0, 1, 0, 0, 0, 1, -2500000, 0, -5000000>"
-                                         : "translate <-2500000, 0, -5000000>"),
+                                         ? "matrix <1, 0, 0, 0, 1, 0, 0, 0, 1, -2500002, -1, -5000002>"
+                                         : "translate <-2500002, -1, -5000002>"),
                   std::string::npos)
             << files.objects;
         // The scene says it, and its camera and lights are near too.
         const std::string comment =
-            "// Every coordinate is written less <2500000, 0, 5000000>, the drawing's survey "
+            "// Every coordinate is written less <2500002, 1, 5000002>, the drawing's survey "
             "position, so POV-Ray keeps its precision\r\n";
         ASSERT_EQ(files.scene.find(comment), 0u) << files.scene;
         EXPECT_LT(Largest(files.scene.substr(comment.size()), count), 1000) << files.scene;
         ASSERT_FALSE(files.result.notes.empty());
-        EXPECT_NE(files.result.notes[0].find("written less 2500000, 5000000, 0"),
+        EXPECT_NE(files.result.notes[0].find("written less 2500002, 5000002, 1"),
                   std::string::npos);
     }
 }
