@@ -86,6 +86,9 @@ std::optional<DrawingView> ReadView(const DxfGroup& groups, const ViewCodes& cod
     if (const std::string_view text = values.Text(71); !text.empty())
         mode = IntegerValue32(text).value_or(0);
     view.perspective = (mode & 1) != 0;
+    // The active viewport of a plan makes no camera, so its faults do not matter.
+    if (codes.direction == kViewportCodes.direction && !values.Failed() && view.Plan())
+        return std::nullopt;
     if (const char* fault = Fault(view, values.Failed())) {
         if (warnings) warnings->Warn(kLeftOut, std::string(what) + view.name + " (" + fault + ")");
         return std::nullopt;
@@ -99,7 +102,7 @@ Vec3 PovAxes(Vec3 p) { return {p.x, p.z, p.y}; }
 }  // namespace
 
 bool DrawingView::Plan() const {
-    return std::abs(direction.x) <= 1e-9 * std::abs(direction.z) &&
+    return direction.z != 0 && std::abs(direction.x) <= 1e-9 * std::abs(direction.z) &&
            std::abs(direction.y) <= 1e-9 * std::abs(direction.z);
 }
 

@@ -32,7 +32,7 @@ struct DrawingView {
 };
 
 struct DrawingViews {
-    std::optional<DrawingView> active;  // none: absent, or left out with a warning
+    std::optional<DrawingView> active;  // none: absent, a plan, or left out with a warning
     std::vector<DrawingView> named;     // in the table's order
     const DrawingView* Named(std::string_view Name) const;
 };
