@@ -45,7 +45,8 @@ std::string DescribeViewsAndLights(const DxfDocument& document) {
     if (views.active && !views.active->Plan())
         text += "Active viewport: " + ViewText(*views.active) + "\n";
     if (!views.named.empty()) {
-        text += "Views: " + std::to_string(views.named.size()) + " (vantorel convert --view NAME)\n";
+        text +=
+            "Views: " + std::to_string(views.named.size()) + " (vantorel convert --view NAME)\n";
         for (const DrawingView& view : views.named)
             text += "  " + view.name + "  (" + ViewText(view) + ")\n";
     }

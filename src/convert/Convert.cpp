@@ -202,10 +202,11 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     if (options.chkFrame)
         if (const std::optional<Vec3> offset = FindSurveyOffset(Document.FirstEntity())) {
             context.Offset = *offset;
-            result.notes.push_back("The drawing lies far from the origin: its coordinates are "
-                                   "written less " +
-                                   NumberText(offset->x) + ", " + NumberText(offset->y) + ", " +
-                                   NumberText(offset->z));
+            result.notes.push_back(
+                "The drawing lies far from the origin: its coordinates are "
+                "written less " +
+                NumberText(offset->x) + ", " + NumberText(offset->y) + ", " +
+                NumberText(offset->z));
         }
 
     EntityProgress progress;
@@ -250,10 +251,9 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         if (options.chkFrame) {
             view.lights = ReadDrawingLights(Document.FirstEntity(), &result.warnings);
             if (view.lights.on.empty() && view.lights.off > 0)
-                result.notes.push_back(
-                    "The drawing's " + std::to_string(view.lights.off) +
-                    (view.lights.off == 1 ? " light is" : " lights are all") +
-                    " off: the scene is lit by a key and a fill light instead");
+                result.notes.push_back("The drawing's " + std::to_string(view.lights.off) +
+                                       (view.lights.off == 1 ? " light is" : " lights are all") +
+                                       " off: the scene is lit by a key and a fill light instead");
         }
         failure.clear();
         const std::vector<std::string> problems =

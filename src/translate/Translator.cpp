@@ -55,10 +55,9 @@ const char* AppendLine(std::string& out, TranslateContext& context, const DxfGro
     // Huge texts read as the largest double, and the sweep can overflow it:
     // POV-Ray would read "Inf" as an identifier it does not know.
     if (!Finite(a) || !Finite(d)) return "LINE whose corners are beyond any number";
-    const WrittenPoint written[4] = {WrittenPoint(context.WrittenAt(a)),
-                                     WrittenPoint(context.WrittenAt(s)),
-                                     WrittenPoint(context.WrittenAt(f)),
-                                     WrittenPoint(context.WrittenAt(d))};
+    const WrittenPoint written[4] = {
+        WrittenPoint(context.WrittenAt(a)), WrittenPoint(context.WrittenAt(s)),
+        WrittenPoint(context.WrittenAt(f)), WrittenPoint(context.WrittenAt(d))};
     detail::FaceCorners corners;
     for (int k = 0; k < 4; ++k) {
         for (int i = 0; i < 3; ++i) corners.text[k][i] = written[k].text[i];

@@ -268,7 +268,8 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
     // POV-Ray's own default is a black pigment, which no light shows; what
     // has no texture of its own (layer 0) gets a light grey instead. It must
     // come before the includes that make the objects.
-    if (framed || (frame && viewCamera)) file.Line("#default { texture { pigment { color rgb <0.8, 0.8, 0.8> } } }");
+    if (framed || (frame && viewCamera))
+        file.Line("#default { texture { pigment { color rgb <0.8, 0.8, 0.8> } } }");
     file.Line(Include(Names.fileStem + "T.inc"));
     if (Options.chkHeader && IsFile(Names.folder + "pov.h")) file.Line(Include("pov.h"));
     for (std::size_t at : Table.IncludeOrder()) file.Line(Include(Table.Blocks()[at].fileName));

@@ -83,8 +83,8 @@ struct SceneView {
     // Subtracted from every point the scene writes, in the drawing's axes:
     // what the objects file was written less.
     Vec3 offset;
-    bool hasCamera = false;     // set by WriteScene: the scene has a camera statement
-    bool hasLight = false;      // set by WriteScene: the scene has a light source
+    bool hasCamera = false;  // set by WriteScene: the scene has a camera statement
+    bool hasLight = false;   // set by WriteScene: the scene has a light source
 };
 
 // The scene file: the includes, MegaPOV's photon settings, the camera

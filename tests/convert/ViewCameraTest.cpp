@@ -28,7 +28,7 @@ public:
 };
 
 Pairs Face() {
-    return {{0, "3DFACE"}, {8, "WALLS"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"},  {21, "0"},
+    return {{0, "3DFACE"}, {8, "WALLS"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
             {31, "0"},     {12, "1"},    {22, "0"}, {32, "1"}, {13, "0"}, {23, "0"}, {33, "1"}};
 }
 
@@ -50,16 +50,15 @@ std::string WithViews(bool markers) {
     }
     Pairs pairs = test::Drawing(entities);
     const Pairs tables = {
-        {0, "TABLE"}, {2, "VPORT"}, {70, "1"},
-        {0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"}, {12, "0"}, {22, "0"}, {16, "-1"}, {26, "-1"},
-        {36, "1"}, {17, "0.5"}, {27, "0"}, {37, "0.5"}, {40, "4"}, {42, "50"}, {51, "0"},
-        {71, "0"},
-        {0, "ENDTAB"}, {0, "TABLE"}, {2, "VIEW"}, {70, "2"},
-        {0, "VIEW"}, {2, "SIDE"}, {70, "0"}, {40, "3"}, {10, "0"}, {20, "0"}, {11, "1"},
-        {21, "0"}, {31, "0"}, {12, "0.5"}, {22, "0"}, {32, "0.5"}, {50, "0"}, {71, "0"},
-        {0, "VIEW"}, {2, "LENS"}, {70, "0"}, {40, "3"}, {10, "0"}, {20, "0"}, {11, "0"},
-        {21, "-5"}, {31, "5"}, {12, "0.5"}, {22, "0"}, {32, "0.5"}, {42, "70"}, {71, "1"},
-        {0, "ENDTAB"}};
+        {0, "TABLE"},  {2, "VPORT"}, {70, "1"},    {0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"},
+        {12, "0"},     {22, "0"},    {16, "-1"},   {26, "-1"},   {36, "1"},      {17, "0.5"},
+        {27, "0"},     {37, "0.5"},  {40, "4"},    {42, "50"},   {51, "0"},      {71, "0"},
+        {0, "ENDTAB"}, {0, "TABLE"}, {2, "VIEW"},  {70, "2"},    {0, "VIEW"},    {2, "SIDE"},
+        {70, "0"},     {40, "3"},    {10, "0"},    {20, "0"},    {11, "1"},      {21, "0"},
+        {31, "0"},     {12, "0.5"},  {22, "0"},    {32, "0.5"},  {50, "0"},      {71, "0"},
+        {0, "VIEW"},   {2, "LENS"},  {70, "0"},    {40, "3"},    {10, "0"},      {20, "0"},
+        {11, "0"},     {21, "-5"},   {31, "5"},    {12, "0.5"},  {22, "0"},      {32, "0.5"},
+        {42, "70"},    {71, "1"},    {0, "ENDTAB"}};
     for (std::size_t k = 0; k < pairs.size(); ++k)
         if (pairs[k] == Pairs::value_type{2, "TABLES"}) {
             pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(k + 1), tables.begin(),
@@ -140,8 +139,7 @@ TEST(ViewCamera, TheChosenEntryWritesItsCamera) {
         // The framing entry: the active viewport looks from -x, -y, above.
         {"framing, from the active viewport", false, 0, "",
          "camera {\r\n  orthographic\r\n  location <"},
-        {"a view from the list", false, 1, "",
-         "camera {\r\n  orthographic\r\n  location <"},
+        {"a view from the list", false, 1, "", "camera {\r\n  orthographic\r\n  location <"},
         {"a view by name", false, 0, "LENS",
          "camera {\r\n  perspective\r\n  location <0.5, 5.5, -5>\r\n  sky <0, "},
         {"a marker", true, 0, "", "camera {\r\n  perspective\r\n  location <1, 2.5, -3>"},

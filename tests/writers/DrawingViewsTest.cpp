@@ -33,8 +33,8 @@ std::string ViewTable(const Pairs& records) {
 
 Pairs View(const char* name, const char* height, const char* dx, const char* dy, const char* dz,
            const char* mode = "0", const char* lens = "50") {
-    return {{0, "VIEW"}, {2, name}, {70, "0"}, {40, height}, {41, "4"},  {10, "0"},
-            {20, "0"},   {11, dx},  {21, dy},  {31, dz},     {12, "0"},  {22, "0"},
+    return {{0, "VIEW"}, {2, name},  {70, "0"}, {40, height}, {41, "4"}, {10, "0"},
+            {20, "0"},   {11, dx},   {21, dy},  {31, dz},     {12, "0"}, {22, "0"},
             {32, "0"},   {42, lens}, {50, "0"}, {71, mode}};
 }
 

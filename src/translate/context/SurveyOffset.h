@@ -19,8 +19,8 @@ inline constexpr double kSurveyDistance = 10000;
 // from the coordinates the entities give (groups 10 to 38 of the kinds that
 // draw them, 3DFACE, LINE, LWPOLYLINE, POLYLINE and VERTEX, INSERT, CIRCLE,
 // ARC, SOLID, TRACE and MESH, in the drawing's own axes: those with another
-// extrusion direction are passed over): when the centre of their box is farther than kSurveyDistance, or
-// the box is small beside its distance, each axis is moved by its centre
+// extrusion direction are passed over): when the centre of their box is farther than
+// kSurveyDistance, or the box is small beside its distance, each axis is moved by its centre
 // rounded to a power of ten no larger than the box (at least 1), so the
 // offset is whole and written numbers keep their decimals.
 std::optional<Vec3> FindSurveyOffset(DxfEntity First);

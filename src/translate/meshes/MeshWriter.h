@@ -41,8 +41,7 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
                        const DxfEntity& Entity, const MeshSpill& Spill = {},
                        Extent* Drawn = nullptr,
                        MeshSmoothing Smoothing = MeshSmoothing::kFromSwitch,
-                       SmoothedSurface Surface = SmoothedSurface::kControlFrame,
-                       Vec3 Shift = {});
+                       SmoothedSurface Surface = SmoothedSurface::kControlFrame, Vec3 Shift = {});
 
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
