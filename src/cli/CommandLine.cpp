@@ -34,6 +34,8 @@ void AddConversionFlags(CLI::App& command, ConversionOptions& o, CameraChoice& c
     command.add_flag_callback(
         "--complete", [&o] { o.chkPlaceInserts = o.chkAllGeometry = o.chkFrame = true; },
         "All three above: the way to convert a drawing made in another program");
+    command.add_option("--view", c.viewName,
+                       "Look from the drawing's named view NAME (see `vantorel info`)");
     command.add_option("--camera", c.camera, "Camera list position, from 0")->default_val(0);
     command.add_option("--target", c.target, "Target list position, from 0")->default_val(0);
     command.add_option("--type", c.type, "Camera type")->default_val("perspective");

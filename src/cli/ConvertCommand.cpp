@@ -19,7 +19,8 @@ std::optional<CameraChoice> FixedCameraDialog::ChooseCamera(const CameraLists& L
         beyond("--camera", choice_.camera, Lists.cameras.size());
         return std::nullopt;
     }
-    if (choice_.target >= Lists.targets.size()) {
+    // Only the drawing's views to choose from: there is no target to choose.
+    if (!Lists.targets.empty() && choice_.target >= Lists.targets.size()) {
         beyond("--target", choice_.target, Lists.targets.size());
         return std::nullopt;
     }

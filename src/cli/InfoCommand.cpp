@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "reader/ValueText.h"
+#include "writers/DrawingLights.h"
+#include "writers/DrawingViews.h"
+
 namespace vantorel {
 namespace {
 
@@ -21,6 +25,37 @@ long CountEntities(DxfEntity entity, TypeCounts* byType = nullptr) {
 
 std::string Plural(long count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string DirectionText(Vec3 d) {
+    return NumberText(d.x) + ", " + NumberText(d.y) + ", " + NumberText(d.z);
+}
+
+std::string ViewText(const DrawingView& view) {
+    return std::string(view.perspective ? "perspective" : "orthographic") + ", from " +
+           DirectionText(view.direction) + (view.Plan() ? ", a plan" : "");
+}
+
+// The views a camera can be made from and the drawing's own lights; nothing
+// when it has none.
+std::string DescribeViewsAndLights(const DxfDocument& document) {
+    std::string text;
+    ConversionWarnings warnings;
+    const DrawingViews views = ReadDrawingViews(document.FirstViewRecord(), &warnings);
+    if (views.active && !views.active->Plan())
+        text += "Active viewport: " + ViewText(*views.active) + "\n";
+    if (!views.named.empty()) {
+        text +=
+            "Views: " + std::to_string(views.named.size()) + " (vantorel convert --view NAME)\n";
+        for (const DrawingView& view : views.named)
+            text += "  " + view.name + "  (" + ViewText(view) + ")\n";
+    }
+    const DrawingLights lights = ReadDrawingLights(document.FirstEntity(), &warnings);
+    if (!lights.on.empty() || lights.off > 0)
+        text += "Lights: " + std::to_string(lights.on.size() + lights.off) + " (" +
+                std::to_string(lights.off) + " off)\n";
+    for (const std::string& line : warnings.Lines()) text += "  " + line + "\n";
+    return text;
 }
 
 }  // namespace
@@ -55,7 +90,7 @@ std::string DescribeDrawing(const DxfDocument& document) {
         text += "  " + std::string(type) + std::string(width - type.size() + 2, ' ') +
                 std::to_string(count) + "\n";
     }
-    return text;
+    return text + DescribeViewsAndLights(document);
 }
 
 int RunInfoCommand(const std::string& path, std::ostream& out, std::ostream& err) {

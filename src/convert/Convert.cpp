@@ -6,9 +6,11 @@
 #include "files/OutputFile.h"
 #include "files/ShellPaths.h"
 #include "files/TextLines.h"
+#include "reader/ValueText.h"
 #include "translate/Translator.h"
 #include "translate/branches/Inserts.h"
 #include "translate/context/DrawnScene.h"
+#include "translate/context/SurveyOffset.h"
 #include "translate/names/NameTable.h"
 #include "translate/names/SceneIdentifiers.h"
 #include "writers/CustomHeader.h"
@@ -207,6 +209,17 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     if (Request.keepRecords) context.Records = &result.records;
     const LayerStates layers(Document);
     context.Layers = &layers;
+    // Far from the origin the drawing is written near it, its camera and
+    // lights with it.
+    if (options.chkFrame)
+        if (const std::optional<Vec3> offset = FindSurveyOffset(Document.FirstEntity())) {
+            context.Offset = *offset;
+            result.notes.push_back(
+                "The drawing lies far from the origin: its coordinates are "
+                "written less " +
+                NumberText(offset->x) + ", " + NumberText(offset->y) + ", " +
+                NumberText(offset->z));
+        }
 
     EntityProgress progress;
     progress.report = Progress;
@@ -242,6 +255,18 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         view.addMissing = options.chkFrame;
         view.drawn = drawn.SceneExtent();
         view.drawingLight = drawn.SceneHasLight();
+        view.offset = context.Offset;
+        // The drawing's views: with the frame option as cameras to offer,
+        // without it only when one is asked for by name.
+        if (options.chkFrame || !Dialog.Settings().viewName.empty())
+            view.views = ReadDrawingViews(Document.FirstViewRecord(), &result.warnings);
+        if (options.chkFrame) {
+            view.lights = ReadDrawingLights(Document.FirstEntity(), &result.warnings);
+            if (view.lights.on.empty() && view.lights.off > 0)
+                result.notes.push_back("The drawing's " + std::to_string(view.lights.off) +
+                                       (view.lights.off == 1 ? " light is" : " lights are all") +
+                                       " off: the scene is lit by a key and a fill light instead");
+        }
         failure.clear();
         const std::vector<std::string> problems =
             SceneProblems(names, Document, table, options, header, identifiers);
@@ -255,6 +280,8 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
                 failure += (k ? "; " : "") + problems[k];
         }
         Record(result, "Final POV file", code, failure);
+        // The translator leaves LIGHT entities out; the scene wrote them.
+        if (failure.empty()) result.tally.Convert("LIGHT", view.lights.on.size());
         if (failure.empty() && !options.chkFrame) {
             result.sceneWithoutCamera = !view.hasCamera;
             result.sceneWithoutLight = !view.hasLight;

@@ -238,6 +238,7 @@ void PrepareStore(DrawingStore& store, const char* data, std::size_t start, std:
     const std::size_t maxPairs = size / 3 + 2;
     store.entities.Reserve(maxPairs);
     store.blockEntities.Reserve(maxPairs);
+    store.viewRecords.Reserve(maxPairs);
 }
 
 // Pairs from lines: a code line parsed in place, a value line reduced to

@@ -266,6 +266,7 @@ ScanResult ScanBinary(DrawingStore& store, const char* data, std::size_t size,
     store.converted.Reserve(3 * size + 16);
     store.entities.Reserve(size / 2 + 2);
     store.blockEntities.Reserve(size / 2 + 2);
+    store.viewRecords.Reserve(size / 2 + 2);
     store.binary = true;
     DrawingBuilder builder(store);
     BinarySource source(store, data, size);

@@ -1,9 +1,10 @@
 #pragma once
 // Sorts the pairs of a DXF file into the store as the tokenizer produces them:
 // the LAYER table into layer records, BLOCK ... ENDBLK into blocks, the
-// ENTITIES section into the entity chain. Only the pairs of entities are
-// kept; the HEADER (but its $ACADVER), CLASSES, OBJECTS and other tables are
-// passed over.
+// ENTITIES section into the entity chain, the records of the VPORT and VIEW
+// tables into a chain of their own. Only the pairs of entities and of those
+// table records are kept; the HEADER (but its $ACADVER), CLASSES, OBJECTS
+// and other tables are passed over.
 //
 // A value source V offers:
 //   std::string_view Text() const;       its text, for the structural words
@@ -71,7 +72,7 @@ private:
         } else if (section_ == Section::kBlocks) {
             OnBlocksRecord(word, value);
         } else if (section_ == Section::kTables) {
-            OnTablesRecord(word);
+            OnTablesRecord(word, value);
         }
         return Step::kGoOn;
     }
@@ -92,12 +93,16 @@ private:
         }
     }
 
-    void OnTablesRecord(std::string_view word) {
+    template <class V>
+    void OnTablesRecord(std::string_view word, const V& value) {
         if (word == "TABLE") {
             awaitTableName_ = true;
-            layerTable_ = false;
+            layerTable_ = viewTable_ = false;
         } else if (word == "ENDTAB") {
-            layerTable_ = false;
+            layerTable_ = viewTable_ = false;
+        } else if (viewTable_ && (word == "VPORT" || word == "VIEW")) {
+            // Kept whole, like an entity: a view is read through its pairs.
+            OpenEntity(store_.viewRecords, value.Store());
         } else if (layerTable_ && word == "LAYER") {
             // A layer without a colour is drawn white.
             store_.layers.push_back({kNoText, 7, 0});
@@ -139,6 +144,7 @@ private:
                 if (awaitTableName_ && code == 2) {
                     awaitTableName_ = false;
                     layerTable_ = value.Text() == "LAYER";
+                    viewTable_ = value.Text() == "VPORT" || value.Text() == "VIEW";
                 } else if (section_ == Section::kHeader) {
                     OnHeaderPair(code, value);
                 }
@@ -185,6 +191,7 @@ private:
     bool awaitSectionName_ = false;
     bool awaitTableName_ = false;
     bool layerTable_ = false;
+    bool viewTable_ = false;  // the VPORT or the VIEW table
     bool blockOpen_ = false;
     bool named_ = false;
     bool colored_ = false;

@@ -135,6 +135,7 @@ struct DrawingStore {
 
     EntityList entities;       // the ENTITIES section
     EntityList blockEntities;  // every block's entities, block after block
+    EntityList viewRecords;    // the VPORT and VIEW table records
     std::vector<LayerRecord> layers;
     std::vector<BlockRecord> blocks;
     std::uint32_t version = kNoText;  // $ACADVER
@@ -222,6 +223,7 @@ struct DrawingStore {
         converted.Release();
         entities.Release();
         blockEntities.Release();
+        viewRecords.Release();
         layers.clear();
         blocks.clear();
         version = kNoText;

@@ -163,6 +163,11 @@ DxfEntity DxfDocument::FirstEntity() const {
     return count ? DxfEntity(store_.get(), &store_->entities, 0, count) : DxfEntity();
 }
 
+DxfEntity DxfDocument::FirstViewRecord() const {
+    const auto count = static_cast<std::uint32_t>(store_->viewRecords.records.Size());
+    return count ? DxfEntity(store_.get(), &store_->viewRecords, 0, count) : DxfEntity();
+}
+
 std::string_view DxfDocument::Version() const { return store_->TextAt(store_->version); }
 
 }  // namespace vantorel

@@ -166,6 +166,9 @@ public:
     DxfLayer FirstLayer() const;
     DxfBlock FirstBlock() const;
     DxfEntity FirstEntity() const;
+    // The records of the VPORT and VIEW tables in file order, each a chain
+    // of pairs that begins with its group 0 (VPORT or VIEW).
+    DxfEntity FirstViewRecord() const;
 
     // Raised during a read with Percent from 0 to 100, on the reading thread,
     // once for each new value; ends at 100 when the file was read whole.

@@ -56,8 +56,9 @@ const char* AppendLine(std::string& out, TranslateContext& context, const DxfGro
     // Huge texts read as the largest double, and the sweep can overflow it:
     // POV-Ray would read "Inf" as an identifier it does not know.
     if (!Finite(a) || !Finite(d)) return "LINE whose corners are beyond any number";
-    const WrittenPoint written[4] = {WrittenPoint(a), WrittenPoint(s), WrittenPoint(f),
-                                     WrittenPoint(d)};
+    const WrittenPoint written[4] = {
+        WrittenPoint(context.WrittenAt(a)), WrittenPoint(context.WrittenAt(s)),
+        WrittenPoint(context.WrittenAt(f)), WrittenPoint(context.WrittenAt(d))};
     detail::FaceCorners corners;
     for (int k = 0; k < 4; ++k) {
         for (int i = 0; i < 3; ++i) corners.text[k][i] = written[k].text[i];
@@ -78,7 +79,9 @@ const char* AppendLwPolyline(std::string& out, TranslateContext& context, const 
     // POV-Ray refuses a polygon of fewer than three points.
     if (*count < 3) return "LWPOLYLINE of fewer than three vertices";
     const double elevationValue = LeadingNumberValue(Value(groups, 38));
-    const std::string elevation = NumberText(elevationValue);
+    const Vec3 shift = context.Shift();
+    const std::string elevation = NumberText(elevationValue - shift.z);
+    std::string shiftedX, shiftedY;
 
     Blanks(out, indent);
     out += "polygon {";
@@ -113,11 +116,11 @@ const char* AppendLwPolyline(std::string& out, TranslateContext& context, const 
         }
         if (context.Written) written.Add(Vec3{*xValue, *yValue, elevationValue});
         out += '<';
-        out += xText;
+        out += detail::ShiftedText(xText, shift.x, shiftedX);
         out += ", ";
         out += elevation;
         out += ", ";
-        out += yText;
+        out += detail::ShiftedText(yText, shift.y, shiftedY);
         out += ">, ";
     }
     out.resize(out.size() - 2);
@@ -153,7 +156,15 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
         --missing;
     }
     detail::FaceCorners corners;
+    std::optional<WrittenPoint> shifted[4];
     for (int k = 0; k < 4; ++k) {
+        if (context.Shifting()) {
+            // Far from the origin the texts give way to their differences.
+            shifted[k].emplace(context.WrittenAt({value[0][k], value[1][k], value[2][k]}));
+            for (int i = 0; i < 3; ++i) corners.text[k][i] = shifted[k]->text[i];
+            corners.point[k] = shifted[k]->point;
+            continue;
+        }
         // Written x, z, y.
         corners.text[k][0] = corner[0][k];
         corners.text[k][1] = corner[2][k];
@@ -170,6 +181,19 @@ const char* AppendInsert(std::string& out, TranslateContext& context, const DxfG
                          int indent) {
     const std::string_view block = Value(groups, 2);
     if (const char* failure = detail::AppendInsertHead(out, context, block, indent)) return failure;
+    if (context.Shifting()) {
+        // The block is drawn where its own coordinates say, in the drawing's.
+        const Vec3 shift = context.Shift();
+        Blanks(out, indent + 1);
+        out += "translate <";
+        AppendNumberText(out, 0.0 - shift.x);
+        out += ", ";
+        AppendNumberText(out, 0.0 - shift.z);
+        out += ", ";
+        AppendNumberText(out, 0.0 - shift.y);
+        out += '>';
+        out += kLineBreak;
+    }
     if (context.InsertPlaced) context.InsertPlaced(block, Placement{});
     return nullptr;
 }
@@ -199,7 +223,8 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
         if (!flags) return "POLYLINE whose flags are not a number";
         if (*flags & 16) {
             failure = AppendMesh(out, groups, extData, entity, detail::SpillFor(context),
-                                 context.Written);
+                                 context.Written, MeshSmoothing::kFromSwitch,
+                                 SmoothedSurface::kControlFrame, context.Shift());
         }
     } else if (type == "3DFACE") {
         failure = AppendThreeDFace(out, context, groups, indent);

@@ -32,7 +32,14 @@ struct CameraLists {
     std::vector<std::string> targets;
     std::size_t cameraPoints = 0;  // entries before this position are points
     std::size_t targetPoints = 0;
+    // With the frame option, the drawing's named views follow in the camera
+    // list from here (their texts are their names). When only views are to
+    // choose, the list begins with kFramingEntry and the target list is empty.
+    std::size_t viewsFrom = static_cast<std::size_t>(-1);
 };
+
+// The camera list's entry for the camera the frame option makes itself.
+inline constexpr const char* kFramingEntry = "(framing camera)";
 
 // The dialog's state when it closes, with its initial values.
 struct CameraChoice {
@@ -48,6 +55,9 @@ struct CameraChoice {
     bool blur = false;
     std::string aperture = "0.1";
     std::string focalPoint = "<0, 0, 0>";
+    // A named view of the drawing to look from, its camera written whole;
+    // empty: none.
+    std::string viewName;
 };
 
 // Asked by the scene writer when there is a camera to choose. The window

@@ -2,6 +2,7 @@
 // and the drawing's object.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "files/OutputFile.h"
@@ -36,7 +37,8 @@ std::string PointText(double first, double second, double third) {
 
 // The camera statement. POV-Ray takes the camera type only as the first item
 // of a camera, so it comes right after the opening line.
-void WriteCamera(OutputFile& file, const CameraChoice& choice, const ProgramState& State) {
+void WriteCamera(OutputFile& file, const CameraChoice& choice, const ProgramState& State,
+                 Vec3 shift) {
     file.Line("camera {");
     std::string type = "  " + choice.type;
     if (choice.type == "cylinder") type += " " + choice.cylinderType;
@@ -44,6 +46,7 @@ void WriteCamera(OutputFile& file, const CameraChoice& choice, const ProgramStat
     double x, y, z;
     if (choice.camera < State.colCameras.size()) {
         State.colCameras[choice.camera].GetLocation(x, y, z);
+        x -= shift.x, y -= shift.y, z -= shift.z;
         file.Line("  location <" + PointText(x, y, z) + ">");
     } else {
         file.Line("  ReadPath (\"c\",\"" + choice.cameraText + "\")");
@@ -52,6 +55,7 @@ void WriteCamera(OutputFile& file, const CameraChoice& choice, const ProgramStat
     file.Line("  up " + choice.up);
     if (choice.target < State.colTargets.size()) {
         State.colTargets[choice.target].GetLocation(x, y, z);
+        x -= shift.x, y -= shift.y, z -= shift.z;
         file.Line("  look_at <" + PointText(x, y, z) + ">");
     } else {
         file.Line("  ReadPath (\"t\",\"" + choice.targetText + "\")");
@@ -76,6 +80,45 @@ void WriteFramingCamera(OutputFile& file, const FramedView& view, const CameraCh
     file.Line("  look_at <" + PointText(view.lookAt) + ">");
     if (!settings.ignoreAngle) file.Line("  angle " + settings.angle);
     file.Line("}");
+}
+
+// A view of the drawing, its camera whole. POV-Ray turns the camera to
+// its sky when it meets look_at, so the sky comes first.
+void WriteViewCamera(OutputFile& file, const ViewCamera& view, const CameraChoice& settings,
+                     Vec3 shift) {
+    file.Line("camera {");
+    file.Line(view.perspective ? "  perspective" : "  orthographic");
+    file.Line("  location <" + PointText(view.location - shift) + ">");
+    file.Line("  sky <" + PointText(view.sky) + ">");
+    if (view.perspective) {
+        file.Line("  right " + settings.right);
+        file.Line("  up " + settings.up);
+    } else {
+        // An orthographic camera shows as much as its up vector is long,
+        // and across as much as the picture is wider.
+        const ViewField field = FieldOf(settings);
+        file.Line("  right <" + PointText(view.height * field.across / field.up, 0, 0) + ">");
+        file.Line("  up <" + PointText(0, view.height, 0) + ">");
+    }
+    file.Line("  look_at <" + PointText(view.lookAt - shift) + ">");
+    if (view.perspective) file.Line("  angle " + NumberText(view.angle));
+    file.Line("}");
+}
+
+// Turns the framing lights about the vertical, as far as the view's
+// direction is turned from the one the framing camera looks from.
+void TurnLights(FramedView& framed, const Extent& box, Vec3 toViewer) {
+    constexpr double kPi = 3.14159265358979323846;
+    if (std::hypot(toViewer.x, toViewer.z) == 0) return;
+    const double framing = 30 * kPi / 180;  // FrameBox's camera stands this far right of front
+    const double turn = std::atan2(toViewer.x, -toViewer.z) - framing;
+    const Vec3 centre{(box.min.x + box.max.x) / 2, (box.min.z + box.max.z) / 2,
+                      (box.min.y + box.max.y) / 2};
+    for (Vec3* light : {&framed.keyLight, &framed.fillLight}) {
+        const Vec3 d = *light - centre;
+        *light = centre + Vec3{d.x * std::cos(turn) - d.z * std::sin(turn), d.y,
+                               d.x * std::sin(turn) + d.z * std::cos(turn)};
+    }
 }
 
 // POV-Ray's lights do not fade with distance unless told to, so the same
@@ -116,7 +159,8 @@ std::vector<std::string> CameraPathFiles(const std::string& Folder,
     return files;
 }
 
-CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::string>& PathFiles) {
+CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::string>& PathFiles,
+                            const std::vector<DrawingView>* Views) {
     CameraLists lists;
     double x, y, z;
     for (const clsCamera& camera : State.colCameras) {
@@ -131,6 +175,10 @@ CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::st
     lists.targetPoints = lists.targets.size();
     lists.cameras.insert(lists.cameras.end(), PathFiles.begin(), PathFiles.end());
     lists.targets.insert(lists.targets.end(), PathFiles.begin(), PathFiles.end());
+    if (Views && !Views->empty()) {
+        lists.viewsFrom = lists.cameras.size();
+        for (const DrawingView& view : *Views) lists.cameras.push_back(view.name);
+    }
     return lists;
 }
 
@@ -140,9 +188,24 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
     // The camera is chosen before the file is touched, so a dialog that
     // gives no answer leaves the old scene as it was.
     const std::vector<std::string> pathFiles = CameraPathFiles(Names.folder);
+    const bool frame = View && View->addMissing;
+    const std::vector<DrawingView>* views =
+        frame && !View->views.named.empty() ? &View->views.named : nullptr;
+    const bool points =
+        !pathFiles.empty() || (!State.colCameras.empty() && !State.colTargets.empty());
     std::optional<CameraChoice> choice;
-    if (!pathFiles.empty() || (!State.colCameras.empty() && !State.colTargets.empty())) {
-        const CameraLists lists = MakeCameraLists(State, pathFiles);
+    std::string viewName;
+    if (points || views) {
+        CameraLists lists;
+        if (points) {
+            lists = MakeCameraLists(State, pathFiles, views);
+        } else {
+            // Only views to choose from: the first entry is the camera the
+            // frame option makes.
+            lists.cameras.push_back(kFramingEntry);
+            lists.viewsFrom = 1;
+            for (const DrawingView& view : *views) lists.cameras.push_back(view.name);
+        }
         std::string why;
         choice = Dialog.ChooseCamera(lists, why);
         if (!choice) {
@@ -153,21 +216,60 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
             choice->cameraText = lists.cameras[choice->camera];
         if (choice->target < lists.targets.size())
             choice->targetText = lists.targets[choice->target];
+        viewName = choice->viewName;
+        if (views && choice->camera >= lists.viewsFrom && choice->camera < lists.cameras.size())
+            viewName = (*views)[choice->camera - lists.viewsFrom].name;
+        if (!points && viewName.empty()) choice.reset();
+    } else if (View) {
+        viewName = Dialog.Settings().viewName;
     }
+    const DrawingView* chosenView = nullptr;
+    if (!viewName.empty()) {
+        chosenView = View ? View->views.Named(viewName) : nullptr;
+        if (!chosenView) {
+            Failure = "the drawing has no view named " + viewName;
+            if (View && !View->views.named.empty()) {
+                Failure += " (its views:";
+                for (const DrawingView& view : View->views.named) Failure += " " + view.name;
+                Failure += ")";
+            }
+            return 0;
+        }
+    }
+
+    // The drawing's lights of its own, and whether any other light is there.
+    const bool ownLights = frame && !View->lights.on.empty();
+    const bool drawingLight = View && (View->drawingLight || ownLights);
+    // The active viewport frames the drawing when it looks from the side.
+    const DrawingView* activeView = nullptr;
+    if (frame && View->views.active && !View->views.active->Plan())
+        activeView = &*View->views.active;
 
     // Nothing drawn gives nothing to frame.
     std::optional<FramedView> framed;
+    std::optional<ViewCamera> viewCamera;
     CameraChoice settings;
-    if (View && View->addMissing && !View->drawn.Empty() && (!choice || !View->drawingLight)) {
-        settings = Dialog.Settings();
+    if (View) settings = Dialog.Settings();
+    if (frame && !View->drawn.Empty() && ((!choice && !chosenView) || !drawingLight)) {
         framed = FrameBox(View->drawn, FieldOf(settings));
+        if (!choice && !chosenView && activeView)
+            viewCamera = CameraOfView(*activeView, View->drawn);
     }
+    if (chosenView) viewCamera = CameraOfView(*chosenView, View ? View->drawn : Extent());
+    // Our lights shine on what the view looks at.
+    if (framed && viewCamera) TurnLights(*framed, View->drawn, viewCamera->toViewer);
+    const Vec3 offset = View ? View->offset : Vec3{};
+    const Vec3 shift{offset.x, offset.z, offset.y};  // in POV-Ray's axes
 
     OutputFile file(Names.ScenePath());
+    if (shift.x != 0 || shift.y != 0 || shift.z != 0)
+        file.Line("// Every coordinate is written less <" + PointText(shift) +
+                  ">, the drawing's survey position, so POV-Ray keeps its precision");
     // POV-Ray's own default is a black pigment, which no light shows; what
     // has no texture of its own (layer 0) gets a light grey instead. It must
     // come before the includes that make the objects.
-    if (framed) file.Line("#default { texture { pigment { color rgb <0.8, 0.8, 0.8> } } }");
+    if (framed || (frame && viewCamera))
+        file.Line("#default { texture { pigment { color rgb <0.8, 0.8, 0.8> } } }");
     file.Line(Include(Names.fileStem + "T.inc"));
     if (Options.chkHeader && IsFile(Names.folder + "pov.h")) file.Line(Include("pov.h"));
     for (std::size_t at : Table.IncludeOrder()) file.Line(Include(Table.Blocks()[at].fileName));
@@ -181,16 +283,28 @@ std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
         file.Line("  }");
         file.Line("}");
     }
-    if (choice) {
-        WriteCamera(file, *choice, State);
+    if (viewCamera) {
+        WriteViewCamera(file, *viewCamera, settings, shift);
+    } else if (choice) {
+        WriteCamera(file, *choice, State, shift);
     } else if (framed) {
+        framed->location = framed->location - shift;
+        framed->lookAt = framed->lookAt - shift;
         WriteFramingCamera(file, *framed, settings);
     }
-    const bool addLights = framed && !View->drawingLight;
-    if (addLights) WriteFramingLights(file, *framed);
+    if (ownLights)
+        for (const DrawingLight& light : View->lights.on)
+            for (const std::string& line : LightSourceLines(light, View->drawn, offset))
+                file.Line(line);
+    const bool addLights = framed && !drawingLight;
+    if (addLights) {
+        framed->keyLight = framed->keyLight - shift;
+        framed->fillLight = framed->fillLight - shift;
+        WriteFramingLights(file, *framed);
+    }
     if (View) {
-        View->hasCamera = choice || framed;
-        View->hasLight = View->drawingLight || addLights;
+        View->hasCamera = choice || framed || viewCamera;
+        View->hasLight = drawingLight || addLights;
     }
     file.Line("object { " + Table.SceneIdentifier() + " }");
     if (Options.chkHeader && IsFile(Names.folder + "pov.h1")) file.Line(Include("pov.h1"));

@@ -13,6 +13,8 @@
 #include "translate/Translator.h"
 #include "translate/names/NameTable.h"
 #include "writers/ConversionOptions.h"
+#include "writers/DrawingLights.h"
+#include "writers/DrawingViews.h"
 
 namespace vantorel {
 
@@ -76,15 +78,22 @@ struct SceneView {
     bool addMissing = false;    // the frame option
     Extent drawn;               // what the objects file draws, in the drawing's axes
     bool drawingLight = false;  // the drawing places a light source of its own
-    bool hasCamera = false;     // set by WriteScene: the scene has a camera statement
-    bool hasLight = false;      // set by WriteScene: the scene has a light source
+    DrawingViews views;         // offered as cameras with the frame option or by name
+    DrawingLights lights;       // the drawing's LIGHT entities, written with the frame option
+    // Subtracted from every point the scene writes, in the drawing's axes:
+    // what the objects file was written less.
+    Vec3 offset;
+    bool hasCamera = false;  // set by WriteScene: the scene has a camera statement
+    bool hasLight = false;   // set by WriteScene: the scene has a light source
 };
 
 // The scene file: the includes, MegaPOV's photon settings, the camera
 // chosen through `Dialog` when there is one to choose, and the drawing's
 // object. With `View` asking for it, a scene that would have no camera gets
-// one that frames what is drawn, and a drawing without lights gets a key
-// and a fill light, before the object. Returns 0.
+// one that frames what is drawn (from the active viewport's direction when
+// that is not a plan), the drawing's lights are written, and a drawing
+// without lights gets a key and a fill light, before the object. A named
+// view chosen in the dialog or by name writes its own camera. Returns 0.
 std::int16_t WriteScene(const OutputNames& Names, const NameTable& Table,
                         const ConversionOptions& Options, const ProgramState& State,
                         CameraDialog& Dialog, std::string& Failure, SceneView* View = nullptr);
@@ -101,6 +110,8 @@ std::vector<std::string> CameraPathFiles(const std::string& Folder,
                                          std::vector<std::string>* LeftOut = nullptr);
 
 // The entries the camera dialog offers for these markers and path files.
-CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::string>& PathFiles);
+// With `Views`, their names follow, from `viewsFrom` on.
+CameraLists MakeCameraLists(const ProgramState& State, const std::vector<std::string>& PathFiles,
+                            const std::vector<DrawingView>* Views = nullptr);
 
 }  // namespace vantorel

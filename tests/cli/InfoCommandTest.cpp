@@ -29,6 +29,25 @@ TEST(InfoCommand, DescribesTheSampleHouse) {
               "  3DFACE  1\n");
 }
 
+TEST(InfoCommand, ListsTheDrawingsViewsAndLights) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunInfoCommand(VANTOREL_SOURCE_DIR "/tests/fixtures/views.dxf", out, err), 0);
+    const std::string views = out.str();
+    const std::string expected =
+        "Active viewport: orthographic, from 1, -1, 1\n"
+        "Views: 2 (vantorel convert --view NAME)\n"
+        "  FRONT  (orthographic, from 0, -1, 0)\n"
+        "  BACKLEFT  (perspective, from -4, 4, 3)\n"
+        "  views left out, their data cannot make a camera: 1 (view FLAT (no view height))\n";
+    ASSERT_GE(views.size(), expected.size());
+    EXPECT_EQ(views.substr(views.size() - expected.size()), expected) << views;
+
+    out.str("");
+    EXPECT_EQ(RunInfoCommand(VANTOREL_SOURCE_DIR "/tests/fixtures/lights.dxf", out, err), 0);
+    EXPECT_NE(out.str().find("Lights: 4 (1 off)\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("nowhere (no position)"), std::string::npos) << out.str();
+}
+
 // The real executable: exit status and the reason on stderr.
 TEST(InfoCommand, CommandLineExitsNonZeroWithTheReason) {
     std::string output;

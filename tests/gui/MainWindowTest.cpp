@@ -132,6 +132,7 @@ private slots:
     void conversionFollowsTheCheckBoxes_data();
     void conversionFollowsTheCheckBoxes();
     void cameraChoicesStayAcrossConversions();
+    void namedViewsAreOfferedAsCameras();
     void failuresFollowTheStatusText();
     void warningsGoToTheTooltip();
     void reportOfTheLastConversionFromTheStatusMenu();
@@ -442,6 +443,31 @@ void MainWindowTest::cameraChoicesStayAcrossConversions() {
     QVERIFY2(
         pov.contains("  ReadPath (\"c\",\"orbit.path\")\r\n") && pov.contains("  angle 50\r\n"),
         pov.constData());
+}
+
+void MainWindowTest::namedViewsAreOfferedAsCameras() {
+    frmMain window(dialogs_);
+    window.show();
+    Read(window, QStringLiteral(VANTOREL_SOURCE_DIR "/tests/fixtures/views.dxf"));
+    Toggle(Child<QCheckBox>(window, "chkFrame"));
+    bool shown = false;
+    AnswerModal<frmSelect>(
+        [&](frmSelect& dialog) {
+            auto* cameras = Child<QComboBox>(dialog, "cboCamera");
+            QCOMPARE(cameras->count(), 3);
+            QCOMPARE(cameras->itemText(0), QString::fromLatin1(vantorel::kFramingEntry));
+            QCOMPARE(cameras->itemText(1), QStringLiteral("FRONT"));
+            QCOMPARE(cameras->itemText(2), QStringLiteral("BACKLEFT"));
+            QCOMPARE(Child<QComboBox>(dialog, "cboTarget")->count(), 0);
+            cameras->setCurrentIndex(2);
+            QTest::mouseClick(Child<QPushButton>(dialog, "cmdOkay"), Qt::LeftButton);
+        },
+        &shown);
+    Convert(window, QStringLiteral("views.pov"));
+    QVERIFY(shown);
+    QCOMPARE(Status(window), QStringLiteral("Final POV file saved (return code 0)"));
+    const QByteArray pov = Contents(out_->filePath(QStringLiteral("views.pov")));
+    QVERIFY2(pov.contains("  perspective\r\n  location <-3.5, 3.5, 4.5>\r\n"), pov.constData());
 }
 
 void MainWindowTest::failuresFollowTheStatusText() {

@@ -251,11 +251,13 @@ const char* AppendPlacedInsert(std::string& out, TranslateContext& context, cons
             out += head;
         }
         AppendTexture(out, context, groups, indent);
-        if (!cells[i].IsIdentity()) {
+        Placement written = cells[i];
+        written.origin = context.WrittenAt(written.origin);
+        if (!written.IsIdentity()) {
             // A glass layer's material clause ends without a line break.
             if (out.back() != kLineBreak) out += kLineBreak;
             Blanks(out, indent + 1);
-            AppendPovMatrix(out, cells[i]);
+            AppendPovMatrix(out, written);
             out += kLineBreak;
         }
         Blanks(out, indent);

@@ -38,8 +38,8 @@ struct WorldPoint {
 
 class PointReader {
 public:
-    PointReader(std::string& out, const DxfGroup& ext, int indent)
-        : out_(out), ext_(ext), indent_(indent) {}
+    PointReader(std::string& out, const DxfGroup& ext, int indent, Vec3 shift = {})
+        : out_(out), ext_(ext), indent_(indent), shift_(shift) {}
 
     std::int32_t running = 0;
 
@@ -66,7 +66,13 @@ public:
         if (present) *present = found.has_value();
         return NumberToCopy(found);
     }
-    void AppendPoint(const WorldPoint& p) { AppendXzy(out_, p.x, p.y, p.z); }
+    void AppendPoint(const WorldPoint& p) {
+        std::string x, y, z;
+        AppendXzy(out_, ShiftedText(p.x, shift_.x, x), ShiftedText(p.y, shift_.y, y),
+                  ShiftedText(p.z, shift_.z, z));
+    }
+    // An area light's axes are directions, which no offset moves.
+    void AppendDirection(const WorldPoint& p) { AppendXzy(out_, p.x, p.y, p.z); }
     void Line(int extra, std::string_view text) {
         Blanks(out_, indent_ + extra);
         out_ += text;
@@ -96,6 +102,7 @@ private:
     std::string& out_;
     const DxfGroup& ext_;
     int indent_;
+    Vec3 shift_;  // the survey offset
 };
 
 bool Numbers(const WorldPoint& p, double& x, double& y, double& z) {
@@ -142,7 +149,7 @@ const char* AddTarget(TranslateContext& context, const DxfGroup& groups) {
 const char* AppendPoint(std::string& out, TranslateContext& context, const DxfGroup& groups,
                         const DxfGroup& extData, std::int16_t indent, std::string_view& kind) {
     kind = Value(extData, 1000, 0);
-    PointReader reader(out, extData, indent);
+    PointReader reader(out, extData, indent, context.Shift());
     if (kind == "camera") return AddCamera(context, reader);
     if (kind == "tpoint") return AddTarget(context, groups);
     const bool point = kind == "light_source", area = kind == "area_light_source",
@@ -174,9 +181,9 @@ const char* AppendPoint(std::string& out, TranslateContext& context, const DxfGr
         // POV-Ray refuses an area light of size 0, and the whole scene with it.
         if (!present1 || !present2) return "area light without its sizes";
         reader.Line(1, "<");
-        reader.AppendPoint(one);
+        reader.AppendDirection(one);
         out += ">, <";
-        reader.AppendPoint(two);
+        reader.AppendDirection(two);
         out += ">, ";
         out += *size1;
         out += ", ";

@@ -63,14 +63,15 @@ inline Placement ObjectAxesOf(Vec3 e) {
     return ObjectCoordinates((1 / largest) * e);
 }
 
-// "x, z, y" of a point in the drawing's axes, each as number text; the
-// point goes to the extent.
+// "x, z, y" of a point in the drawing's axes, less the survey offset, each
+// as number text; the point goes to the extent.
 inline void AppendPoint(std::string& out, TranslateContext& context, Vec3 p) {
-    AppendNumberText(out, p.x);
+    const Vec3 written = context.WrittenAt(p);
+    AppendNumberText(out, written.x);
     out += ", ";
-    AppendNumberText(out, p.z);
+    AppendNumberText(out, written.z);
     out += ", ";
-    AppendNumberText(out, p.y);
+    AppendNumberText(out, written.y);
     context.AddToExtent(p);
 }
 

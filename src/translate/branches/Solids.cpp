@@ -468,6 +468,19 @@ const char* AppendSolid(std::string& out, TranslateContext& context, const DxfGr
     if (const char* failure = reader.Failure()) return failure;
     lastIndex = reader.consumed;
     if (outer) outer->Add(reader.shape, reader.matrix);
+    if (depth == 0 && context.Shifting()) {
+        // A primitive is exact in POV-Ray wherever it stands, so moving the
+        // whole object suffices here.
+        const Vec3 shift = context.Shift();
+        reader.Line(1, "translate <");
+        AppendNumberText(out, 0.0 - shift.x);
+        out += ", ";
+        AppendNumberText(out, 0.0 - shift.z);
+        out += ", ";
+        AppendNumberText(out, 0.0 - shift.y);
+        out += '>';
+        reader.Break();
+    }
     AppendClosing(out, context, groups, indent, name);
     return nullptr;
 }

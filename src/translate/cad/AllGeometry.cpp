@@ -60,7 +60,8 @@ const char* AppendPolyline(std::string& out, TranslateContext& context, const Dx
     if (*flags & 64) return AppendPolyface(out, context, groups, entity, indent);
     if (*flags & 16) {
         return AppendMesh(out, groups, extData, entity, SpillFor(context), context.Written,
-                          MeshSmoothing::kFlatWithoutSwitch, SmoothedSurface::kFitted);
+                          MeshSmoothing::kFlatWithoutSwitch, SmoothedSurface::kFitted,
+                          context.Shift());
     }
     bool thick = false;
     // A 3D polyline has no thickness nor width; like a 2D one without, it

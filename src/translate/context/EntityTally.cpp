@@ -1,5 +1,7 @@
 #include "translate/context/EntityTally.h"
 
+#include <algorithm>
+
 namespace vantorel {
 
 void EntityTally::Count(std::string_view Type, bool Converted) {
@@ -17,6 +19,16 @@ void EntityTally::Count(std::string_view Type, bool Converted) {
         ++last_->leftOut;
         ++leftOut_;
     }
+}
+
+void EntityTally::Convert(std::string_view Type, std::size_t Count) {
+    const auto found = byType_.find(Type);
+    if (found == byType_.end()) return;
+    const std::size_t moved = std::min(Count, found->second.leftOut);
+    found->second.leftOut -= moved;
+    found->second.converted += moved;
+    leftOut_ -= moved;
+    converted_ += moved;
 }
 
 namespace {

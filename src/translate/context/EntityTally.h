@@ -28,6 +28,9 @@ public:
     }
 
     void Count(std::string_view Type, bool Converted);
+    // Up to `Count` entities of `Type` counted as left out were converted
+    // after all, by a writer after the translator.
+    void Convert(std::string_view Type, std::size_t Count);
 
     std::size_t Converted() const { return converted_; }
     std::size_t LeftOut() const { return leftOut_; }

@@ -36,6 +36,17 @@ struct TranslateContext {
     void AddToExtent(Vec3 Point) {
         if (Written) Written->Add(Point);
     }
+    // The survey offset, in the drawing's axes: subtracted from every point
+    // of the drawing's own entities that is written, so that a model far
+    // from the origin is written near it. Block files keep their own
+    // coordinates. Every writer of a coordinate writes WrittenAt(p) and adds
+    // p itself to the extent.
+    Vec3 Offset;
+    Vec3 Shift() const { return CurrentBlock < 0 ? Offset : Vec3{}; }
+    bool Shifting() const {
+        return CurrentBlock < 0 && (Offset.x != 0 || Offset.y != 0 || Offset.z != 0);
+    }
+    Vec3 WrittenAt(Vec3 Point) const { return Point - Shift(); }
     // Called for every object that places a block, with the placement it
     // writes (the identity when inserts are not placed), so the extent can
     // take in the block's contents.

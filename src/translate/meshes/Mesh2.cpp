@@ -176,6 +176,8 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
                        [&Mesh](const TriangleMesh::Triangle& t) { return IsDegenerate(Mesh, t); }),
         Mesh.triangles.end());
     if (Mesh.triangles.empty()) return false;
+    // The survey offset is whole, so each number keeps its decimals.
+    const Vec3 shift = Context.Shift();
 
     ChunkedText text(Out, Context);
     std::string head(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
@@ -189,7 +191,8 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
     const bool knownPlaces = Mesh.places.size() == Mesh.vertices.size();
     for (std::size_t k = 0; k < Mesh.vertices.size(); ++k) {
-        const Vec3& p = Mesh.vertices[k];
+        const Vec3& drawn = Mesh.vertices[k];
+        const Vec3 p = drawn - shift;
         const std::array<std::int8_t, 3> places =
             knownPlaces ? Mesh.places[k] : std::array<std::int8_t, 3>{-1, -1, -1};
         auto number = [&at](double value, int decimals) {
@@ -204,7 +207,7 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         number(p.y, places[1]);
         *at++ = '>';
         text.Done(at);
-        Context.AddToExtent(p);
+        Context.AddToExtent(drawn);
     }
     if (Mesh.normals.size() == Mesh.vertices.size()) {
         text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_vectors { ");

@@ -112,7 +112,8 @@ void AppendVector(std::string& out, const Point3D& p) {
 class MeshText {
 public:
     MeshText(const DxfGroup& groups, const DxfGroup& extendedGroups, const DxfEntity& entity,
-             MeshSmoothing smoothing, SmoothedSurface surface) {
+             MeshSmoothing smoothing, SmoothedSurface surface, Vec3 shift = {})
+        : shift_(shift) {
         ReadHeader(groups, extendedGroups, smoothing);
         if (take_ == Take::kControl && surface == SmoothedSurface::kFitted)
             fitted_ = FittedShape(groups);
@@ -120,9 +121,9 @@ public:
     }
 
     // The box around the vertices the mesh is made of, while they are held.
-    Extent Bounds() const {
+    Extent Bounds(Vec3 shift = {}) const {
         Extent box;
-        for (const Point3D& p : vertices_) box.Add(Vec3{p.x, p.y, p.z});
+        for (const Point3D& p : vertices_) box.Add(Vec3{p.x, p.y, p.z} + shift);
         return box;
     }
 
@@ -204,7 +205,8 @@ private:
         for (std::size_t read = 0; read < count; entity = entity.NextEntity()) {
             const DxfGroup groups = entity.FirstGroup();
             if (!IsVertex(groups, Value(groups, 0))) continue;
-            const Point3D point = VertexPoint(groups);
+            Point3D point = VertexPoint(groups);
+            point.x -= shift_.x, point.y -= shift_.y, point.z -= shift_.z;
             if (read++ < needed) vertices_.push_back(point);
         }
     }
@@ -448,6 +450,7 @@ private:
     std::vector<Point3D> vertices_;      // the first M x N, row by row
     std::vector<Point3D> faces_;         // cell (i, j) at (i-1)(N-1) + j-1; smooth meshes only
     std::string corners_;                // each vertex's corner text, row by row
+    Vec3 shift_;                         // subtracted from every vertex
     std::vector<std::uint8_t> lengths_;  // and its length
     std::vector<std::size_t> rowStart_;
     std::string seams_;  // the M seam, the N seam and the corner quad
@@ -457,7 +460,7 @@ private:
 
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
                        const DxfEntity& Entity, const MeshSpill& Spill, Extent* Drawn,
-                       MeshSmoothing Smoothing, SmoothedSurface Surface) {
+                       MeshSmoothing Smoothing, SmoothedSurface Surface, Vec3 Shift) {
     const std::size_t before = Out.size();
     // Once text has been handed on it cannot be taken back; the caller, who
     // gave the spill, knows that it happened.
@@ -472,8 +475,8 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
         if (!spilled) Out.resize(before);
     };
     try {
-        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface);
-        const Extent bounds = Drawn ? mesh.Bounds() : Extent();
+        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface, Shift);
+        const Extent bounds = Drawn ? mesh.Bounds(Shift) : Extent();
         mesh.Append(Out, tracked);
         if (Drawn) Drawn->Add(bounds);
         return nullptr;

@@ -34,12 +34,14 @@ enum class SmoothedSurface { kControlFrame, kFitted };
 // left out ("mesh without a smoothing switch", ...), and `Out` is as it was.
 // Every check is made before the first byte is written, so once `Spill` has
 // been called the mesh can only fail for want of memory. A written mesh's
-// vertices are added to `Drawn` when it is given.
+// vertices are added to `Drawn` when it is given. The vertices are written
+// less `Shift` (the survey offset, in the drawing's axes; `Drawn` gets them
+// as the drawing has them).
 const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
                        const DxfEntity& Entity, const MeshSpill& Spill = {},
                        Extent* Drawn = nullptr,
                        MeshSmoothing Smoothing = MeshSmoothing::kFromSwitch,
-                       SmoothedSurface Surface = SmoothedSurface::kControlFrame);
+                       SmoothedSurface Surface = SmoothedSurface::kControlFrame, Vec3 Shift = {});
 
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,

@@ -97,6 +97,14 @@ private:
     char* at_;
 };
 
+// A coordinate text less `By`: the text itself when `By` is 0, else the
+// difference as number text, kept in `Storage`. The text must be a number.
+inline std::string_view ShiftedText(std::string_view Text, double By, std::string& Storage) {
+    if (By == 0) return Text;
+    Storage = NumberText(StrictNumberValue(Text).value_or(0) - By);
+    return Storage;
+}
+
 // A point of the drawing written as POV-Ray reads it: x, z, y, so the
 // drawing's height axis becomes POV-Ray's y axis.
 inline void AppendXzy(std::string& out, std::string_view x, std::string_view y,
