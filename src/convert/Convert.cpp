@@ -281,7 +281,11 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         }
         Record(result, "Final POV file", code, failure);
         // The translator leaves LIGHT entities out; the scene wrote them.
-        if (failure.empty()) result.tally.Convert("LIGHT", view.lights.on.size());
+        if (failure.empty()) {
+            result.tally.Convert("LIGHT", view.lights.on.size());
+            for (const DrawingLights::Fate& fate : view.lights.fates)
+                result.records.Settle(fate.handle, "LIGHT", fate.written, fate.reason);
+        }
         if (failure.empty() && !options.chkFrame) {
             result.sceneWithoutCamera = !view.hasCamera;
             result.sceneWithoutLight = !view.hasLight;

@@ -124,7 +124,9 @@ DrawingLights ReadDrawingLights(DxfEntity First, ConversionWarnings* Warnings) {
         if (!groups.ValueIs("LIGHT")) continue;
         LightValues values(groups);
         DrawingLight light;
+        const std::string handle(values.Text(5));
         if (const char* fault = ReadLight(values, light)) {
+            lights.fates.push_back({handle, false, std::string(kLeftOut) + " (" + fault + ")"});
             if (Warnings) {
                 std::string what(values.Text(1));
                 if (what.empty()) what = "handle " + std::string(values.Text(5));
@@ -135,8 +137,10 @@ DrawingLights ReadDrawingLights(DxfEntity First, ConversionWarnings* Warnings) {
         // Read whole first, so a light that is off is still checked.
         if (values.Whole(290, 1) == 0) {
             ++lights.off;
+            lights.fates.push_back({handle, false, "light switched off"});
         } else {
             lights.on.push_back(light);
+            lights.fates.push_back({handle, true, "light_source"});
         }
     }
     return lights;

@@ -25,6 +25,13 @@ struct DrawingLight {
 struct DrawingLights {
     std::vector<DrawingLight> on;
     std::size_t off = 0;  // lights switched off
+    // What became of each LIGHT, by its handle: written, or why not.
+    struct Fate {
+        std::string handle;
+        bool written = false;
+        std::string reason;
+    };
+    std::vector<Fate> fates;
 };
 
 // The LIGHT entities among `First` and those after it. A light whose data

@@ -2,6 +2,8 @@
 // that nothing is written or lost when it cannot do its work.
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <sys/mount.h>
 
 #include <cstdlib>
@@ -118,6 +120,38 @@ TEST(ConvertCommand, ReportAgreesWithWhatThePrintedCountsSay) {
     EXPECT_EQ(seen, (std::multiset<std::string>{"A1", "A2", "A3", "A4", "C1", "P1"}));
     EXPECT_EQ(report.at("drawing").at("entitiesRead"), 6);
     EXPECT_EQ(report.at("scene"), folder.File("plan.pov"));
+}
+
+// The drawing's lights are written by the scene, after the translator
+// passed them by: their records must agree with the totals all the same.
+TEST(ConvertCommand, ReportRecordsOfTheDrawingsLightsAgreeWithTheTotals) {
+    test::TempFolder folder;
+    int status = -1;
+    const std::string output =
+        Convert(std::string(VANTOREL_SOURCE_DIR) + "/tests/fixtures/lights.dxf " +
+                    folder.File("lights.pov") + " --frame --report " + folder.File("lights.json"),
+                status);
+    ASSERT_EQ(status, 0) << output;
+    const nlohmann::json report = nlohmann::json::parse(folder.Read("lights.json"));
+    std::map<std::string, std::pair<int, int>> byType;  // converted, left out
+    std::multiset<std::string> lightsAs;
+    for (const nlohmann::json& entity : report.at("entities")) {
+        const auto type = entity.at("type").get<std::string>();
+        if (entity.contains("as")) {
+            ++byType[type].first;
+            if (type == "LIGHT") lightsAs.insert(entity.at("as").get<std::string>());
+        } else {
+            ++byType[type].second;
+        }
+    }
+    for (const nlohmann::json& row : report.at("totals").at("types")) {
+        const auto type = row.at("type").get<std::string>();
+        SCOPED_TRACE(type);
+        EXPECT_EQ(byType[type].first, row.at("converted").get<int>());
+        EXPECT_EQ(byType[type].second, row.at("leftOut").get<int>());
+    }
+    EXPECT_GT(lightsAs.size(), 0u);
+    EXPECT_EQ(lightsAs.count("light_source"), lightsAs.size());
 }
 
 TEST(ConvertCommand, RefusesWithoutWritingAnything) {

@@ -46,12 +46,6 @@ TEST(SurveyOffset, FarOrSmallBesideItsDistanceIsMovedByARoundOffset) {
     }
 }
 
-Pairs Concat(std::initializer_list<Pairs> parts) {
-    Pairs all;
-    for (const Pairs& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 // Near (2500000, 5000000, 0) in every kind of entity that writes points.
 Pairs FarEntities() {
     return {

@@ -25,4 +25,18 @@ void EntityRecords::Add(std::string_view Handle, std::string_view Type, std::str
     records_.push_back(std::move(record));
 }
 
+void EntityRecords::Settle(std::string_view Handle, std::string_view Type, bool Converted,
+                           std::string_view What) {
+    const auto type = index_.find(Type);
+    if (type == index_.end()) return;
+    for (EntityRecord& record : records_) {
+        if (record.block != EntityRecord::kModelSpace || record.type != type->second ||
+            record.handle != Handle)
+            continue;
+        record.converted = Converted;
+        record.what = Intern(What);
+        return;
+    }
+}
+
 }  // namespace vantorel

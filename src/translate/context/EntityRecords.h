@@ -30,6 +30,12 @@ public:
     void Add(std::string_view Handle, std::string_view Type, std::string_view Layer,
              std::string_view Block, bool InBlock, bool Converted, std::string_view What);
 
+    // The drawing's own entity of `Handle` and `Type`, settled later than
+    // the translator saw it (the scene file writes the drawing's lights):
+    // what it became, or why it was left out after all.
+    void Settle(std::string_view Handle, std::string_view Type, bool Converted,
+                std::string_view What);
+
     const std::vector<EntityRecord>& All() const { return records_; }
     std::string_view Text(std::uint32_t At) const { return *texts_[At]; }
 
