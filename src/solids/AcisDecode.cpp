@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "reader/FindGroup.h"
 #include "solids/AcisBuild.h"
 #include "solids/AcisFields.h"
 #include "solids/AcisRecords.h"
@@ -65,8 +66,12 @@ std::string GatherSatText(const DxfGroup& First) {
 
 AcisBodies DecodeEntityAcis(const DxfDocument& Document, const DxfGroup& First) {
     const std::string text = GatherSatText(First);
-    if (!text.empty()) return DecodeAcis(text);
-    (void)Document;
+    // From R2013 on, the entity's own groups hold no ACIS text.
+    if (text.find_first_not_of(" \n") != std::string::npos) return DecodeAcis(text);
+    std::int32_t position = 0;
+    const std::string_view handle = FindGroup(First, 5, 0, position);
+    const std::string bytes = handle.empty() ? std::string() : Document.AcisData(handle);
+    if (!bytes.empty()) return DecodeAcis(bytes);
     AcisBodies none;
     none.failure = "the entity holds no ACIS data";
     return none;
