@@ -1,9 +1,10 @@
 #pragma once
 // Sorts the pairs of a DXF file into the store as the tokenizer produces them:
 // the LAYER table into layer records, BLOCK ... ENDBLK into blocks, the
-// ENTITIES section into the entity chain. Only the pairs of entities are
-// kept; the HEADER (but its $ACADVER), CLASSES, OBJECTS and other tables are
-// passed over.
+// ENTITIES section into the entity chain, the ACDSRECORDs of the ACDSDATA
+// section into a list of their own. Only the pairs of entities and those
+// records are kept; the HEADER (but its $ACADVER), CLASSES, OBJECTS and
+// other tables are passed over.
 //
 // A value source V offers:
 //   std::string_view Text() const;       its text, for the structural words
@@ -50,7 +51,7 @@ public:
     void Abort();
 
 private:
-    enum class Section { kNone, kHeader, kTables, kBlocks, kEntities, kOther };
+    enum class Section { kNone, kHeader, kTables, kBlocks, kEntities, kData, kOther };
     enum class Record { kNone, kEntity, kLayer, kBlock, kOther };
 
     template <class V>
@@ -72,6 +73,8 @@ private:
             OnBlocksRecord(word, value);
         } else if (section_ == Section::kTables) {
             OnTablesRecord(word);
+        } else if (section_ == Section::kData && word == "ACDSRECORD") {
+            OpenEntity(store_.dataRecords, value.Store());
         }
         return Step::kGoOn;
     }

@@ -135,6 +135,9 @@ struct DrawingStore {
 
     EntityList entities;       // the ENTITIES section
     EntityList blockEntities;  // every block's entities, block after block
+    // The ACDSRECORDs of the ACDSDATA section (R2013 on keeps the ACIS data
+    // of solids there), stored as entities are; read only when asked for.
+    EntityList dataRecords;
     std::vector<LayerRecord> layers;
     std::vector<BlockRecord> blocks;
     std::uint32_t version = kNoText;  // $ACADVER
@@ -222,6 +225,7 @@ struct DrawingStore {
         converted.Release();
         entities.Release();
         blockEntities.Release();
+        dataRecords.Release();
         layers.clear();
         blocks.clear();
         version = kNoText;

@@ -91,12 +91,12 @@ const char* EdgeSamples::Sample(const Edge& E, std::vector<Vec3>& points) const 
     }
     if (!std::isfinite(E.startParam) || !std::isfinite(E.endParam))
         return "an edge whose range is beyond any number";
-    // The edge runs from its start vertex to its end vertex; which way its
-    // range runs on the curve is read from where the vertices lie, the
-    // sense deciding between ways that fit alike (a closed curve).
+    // The parameters are the curve's at the start and the end vertex. Data
+    // whose vertices lie at the other end, or at the parameters negated (a
+    // sense applied twice), is followed the way the vertices say.
     const double s = E.startParam, e = E.endParam;
     const double ways[4][2] = {{s, e}, {e, s}, {-s, -e}, {-e, -s}};
-    const int order[4] = {E.reversed ? 2 : 0, E.reversed ? 1 : 1, E.reversed ? 0 : 2, 3};
+    const int order[4] = {0, 1, 2, 3};
     int best = order[0];
     double bestOff = Length(at(ways[best][0]) - start) + Length(at(ways[best][1]) - end);
     for (int k = 1; k < 4; ++k) {
