@@ -195,6 +195,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.Tally = &result.tally;
     const LayerStates layers(Document);
     context.Layers = &layers;
+    context.Document = &Document;
 
     EntityProgress progress;
     progress.report = Progress;

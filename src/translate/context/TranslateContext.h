@@ -21,6 +21,7 @@
 namespace vantorel {
 
 class BlockBases;
+class DxfDocument;
 
 struct TranslateContext {
     bool MegaPov = false;
@@ -58,6 +59,10 @@ struct TranslateContext {
     // names, so the conversion can check that the scene declares it.
     SceneIdentifiers* Identifiers = nullptr;
     EntityTally* Tally = nullptr;  // none: entities are not counted
+    // The drawing being converted, for data kept apart from its entities
+    // (the ACIS bytes of solids from R2013 on); none: only what the
+    // entities hold is read.
+    const DxfDocument* Document = nullptr;
     // Which layers are off or frozen and their colours, read by AllGeometry;
     // none: every layer is shown, in colour 7.
     const LayerStates* Layers = nullptr;
