@@ -139,18 +139,20 @@ double ChordTolerance(const Body& body) {
 BodyMesh Tessellate(const Body& body) {
     BodyMesh mesh;
     if (body.faces.empty()) {
-        mesh.failure = "a body without faces";
+        mesh.failure = "ACIS body without faces";
         return mesh;
     }
     const double chord = ChordTolerance(body);
     if (!(chord > 0)) {
-        mesh.failure = "a body of no size, or of a size beyond any number";
+        mesh.failure = "ACIS body of no size, or of a size beyond any number";
         return mesh;
     }
     EdgeSamples samples(body, chord);
     for (const Face& face : body.faces) {
         const char* failure = "a face without a surface";
-        if (face.surface >= 0) {
+        if (mesh.positions.size() > kMostBodyVertices) {
+            failure = "a body with more vertices than one body may have";
+        } else if (face.surface >= 0) {
             try {
                 failure = FaceTriangles(body, face, samples, chord, mesh);
             } catch (const std::exception&) {
@@ -170,7 +172,7 @@ BodyMesh Tessellate(const Body& body) {
         }
     }
     if (mesh.triangles.empty()) {
-        mesh.failure = "no face of the body could be drawn";
+        mesh.failure = "ACIS body none of whose faces could be drawn";
         return mesh;
     }
     Place(mesh, body.transform);

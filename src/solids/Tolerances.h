@@ -19,9 +19,13 @@ inline constexpr double kMostArcStep = 10.0 * 3.14159265358979323846 / 180.0;
 // samples across than this is left out.
 inline constexpr double kMostStepsAcross = 4096;
 inline constexpr std::size_t kMostFaceSamples = 2000000;
+// Once a body has this many vertices its further faces are left out: no
+// drawing made by a CAD program comes near, and made-up data cannot keep
+// the conversion busy for hours.
+inline constexpr std::size_t kMostBodyVertices = 8000000;
 // A spline curve or surface is cut in halves until its midpoint lies
 // within the tolerance, at most this deep.
-inline constexpr int kMostSplitDepth = 12;
+inline constexpr int kMostSplitDepth = 8;
 
 // The angle one step may turn on a circle of `Radius` so that its chord
 // stands at most `Chord` off the arc, bounded by kMostArcStep.

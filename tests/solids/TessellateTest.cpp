@@ -243,7 +243,9 @@ TEST(TessellateTest, WholeSphereAndTorusMatchTheirClosedForms) {
             }
             // Inside a sphere; a torus bends both ways on its inner side.
             ASSERT_LE(std::abs(off), chord * 1.01);
-            if (c.surface.kind == SurfaceKind::Sphere) ASSERT_GE(off, -1e-9);
+            if (c.surface.kind == SurfaceKind::Sphere) {
+                ASSERT_GE(off, -1e-9);
+            }
         }
     }
 }

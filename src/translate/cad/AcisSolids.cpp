@@ -5,6 +5,7 @@
 // any other, seen from both sides.
 
 #include <array>
+#include <exception>
 #include <string>
 
 #include "reader/DxfDocument.h"
@@ -56,7 +57,13 @@ const char* AppendAcisEntity(std::string& out, TranslateContext& context, const 
     std::vector<TriangleMesh> meshes;
     const char* failure = kNoTriangle;
     for (const solids::Body& body : decoded.bodies) {
-        solids::BodyMesh tessellated = solids::Tessellate(body);
+        solids::BodyMesh tessellated;
+        try {
+            tessellated = solids::Tessellate(body);
+        } catch (const std::exception&) {  // memory, above all
+            tessellated = {};
+            tessellated.failure = "ACIS body that could not be cut into triangles";
+        }
         if (context.Warnings)
             for (const auto& [kind, count] : tessellated.facesLeftOut)
                 context.Warnings->Warn("ACIS faces left out, on " + kind, handle, count);
