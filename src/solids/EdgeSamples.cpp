@@ -65,9 +65,7 @@ const char* EdgeSamples::Sample(const Edge& E, std::vector<Vec3>& points) const 
     std::function<Vec3(double)> at;
     double radius = 0;  // of an ellipse, for its steps
     switch (C.kind) {
-        case CurveKind::Line:
-            points.push_back(end);
-            return nullptr;
+        case CurveKind::Line: points.push_back(end); return nullptr;
         case CurveKind::Ellipse: {
             const Vec3 major = C.major;
             const Vec3 minor = C.ratio * Cross(C.normal, major);
@@ -86,8 +84,7 @@ const char* EdgeSamples::Sample(const Edge& E, std::vector<Vec3>& points) const 
             if (!IsValidSpline(C.spline)) return "a spline edge whose knots or points do not fit";
             at = [&C](double t) { return CurvePoint(C.spline, t); };
             break;
-        case CurveKind::Unsupported:
-            return "an edge on a kind of curve that is not drawn";
+        case CurveKind::Unsupported: return "an edge on a kind of curve that is not drawn";
     }
     if (!std::isfinite(E.startParam) || !std::isfinite(E.endParam))
         return "an edge whose range is beyond any number";

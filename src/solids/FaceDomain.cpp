@@ -156,7 +156,8 @@ DomainRing Rectangle(const SurfaceMap& map, double u0, double u1, double v0, dou
     DomainRing top = side({u0, v1}, {u1, v1}, poleHigh ? &p01 : nullptr);
     if (map.periodicV && !poleHigh) top = Shifted(bottom, 0, v1 - v0);
     const DomainRing left = side({u0, v0}, {u0, v1}, nullptr);
-    DomainRing right = map.periodicU ? Shifted(left, u1 - u0, 0) : side({u1, v0}, {u1, v1}, nullptr);
+    DomainRing right =
+        map.periodicU ? Shifted(left, u1 - u0, 0) : side({u1, v0}, {u1, v1}, nullptr);
 
     DomainRing ring;
     ring.push_back({{u0, v0}, p00});
@@ -214,8 +215,8 @@ const char* Contractible(const SurfaceMap& map, std::vector<LaidLoop>& loops, in
         if (!gap) return "holes all round a surface";
         v0 = *gap;
     }
-    rings.push_back(Rectangle(map, u0, u0 + (map.high.u - map.low.u), v0,
-                              v0 + (map.high.v - map.low.v)));
+    rings.push_back(
+        Rectangle(map, u0, u0 + (map.high.u - map.low.u), v0, v0 + (map.high.v - map.low.v)));
     for (const LaidLoop& loop : loops) rings.push_back(IntoPeriod(map, loop.points, u0, v0));
     return nullptr;
 }
@@ -262,7 +263,8 @@ const char* RoundTheSurface(const SurfaceMap& map, std::vector<LaidLoop>& loops,
         }
         DomainRing ring(points.begin() + static_cast<std::ptrdiff_t>(at), points.end());
         const DomainRing wrapped(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(at));
-        const DomainRing later = Shifted(wrapped, alongV ? 0 : turn * kTwoPi, alongV ? turn * kTwoPi : 0);
+        const DomainRing later =
+            Shifted(wrapped, alongV ? 0 : turn * kTwoPi, alongV ? turn * kTwoPi : 0);
         ring.insert(ring.end(), later.begin(), later.end());
         const double shift = kTwoPi * std::round((seam - w(ring.front().uv)) / kTwoPi);
         ring = Shifted(ring, alongV ? 0 : shift, alongV ? shift : 0);

@@ -60,8 +60,7 @@ void MarkNesting(Cdt& cdt) {
         const Cdt::Edge edge = border.back();
         border.pop_back();
         const Cdt::Face_handle next = edge.first->neighbor(edge.second);
-        if (next->info().nesting == -1)
-            MarkFrom(cdt, next, edge.first->info().nesting + 1, border);
+        if (next->info().nesting == -1) MarkFrom(cdt, next, edge.first->info().nesting + 1, border);
     }
 }
 
@@ -121,7 +120,8 @@ const char* FaceCut::Run(const std::vector<DomainRing>& rings, BodyMesh& mesh) {
     for (const Cdt::Face_handle face : cdt.finite_face_handles()) {
         if (!face->info().Inside()) continue;
         std::array<std::uint32_t, 3> corner;
-        for (int i = 0; i < 3; ++i) corner[static_cast<std::size_t>(i)] = Written(face->vertex(i), mesh);
+        for (int i = 0; i < 3; ++i)
+            corner[static_cast<std::size_t>(i)] = Written(face->vertex(i), mesh);
         const Vec3 a = mesh.positions[corner[0]], b = mesh.positions[corner[1]],
                    c = mesh.positions[corner[2]];
         auto same = [](Vec3 p, Vec3 q) { return p.x == q.x && p.y == q.y && p.z == q.z; };

@@ -30,7 +30,8 @@ Weighted DeBoor(const std::vector<double>& knots, int degree, int k, double t,
     for (int r = 1; r <= degree; ++r)
         for (int j = degree; j >= r; --j) {
             const std::size_t i = static_cast<std::size_t>(j + k - degree);
-            const double left = knots[i], right = knots[i + static_cast<std::size_t>(degree - r) + 1];
+            const double left = knots[i],
+                         right = knots[i + static_cast<std::size_t>(degree - r) + 1];
             const double a = right > left ? (t - left) / (right - left) : 0;
             points[j] = Lerp(points[j - 1], points[j], a);
         }
@@ -64,8 +65,7 @@ bool IsValidSpline(const SplineCurve& Curve) {
     const auto n = static_cast<std::size_t>(std::max(Curve.degree, 0));
     return Curve.degree >= 1 && Curve.degree <= kMostDegree && Curve.points.size() > n &&
            Curve.knots.size() == Curve.points.size() + n + 1 && KnotsGoUp(Curve.knots) &&
-           WeightsFit(Curve.weights, Curve.points.size()) &&
-           Range(Curve).high > Range(Curve).low;
+           WeightsFit(Curve.weights, Curve.points.size()) && Range(Curve).high > Range(Curve).low;
 }
 
 bool IsValidSpline(const SplineSurface& S) {
@@ -75,8 +75,8 @@ bool IsValidSpline(const SplineSurface& S) {
     const auto cu = static_cast<std::size_t>(S.countU), cv = static_cast<std::size_t>(S.countV);
     return S.points.size() == cu * cv &&
            S.knotsU.size() == cu + static_cast<std::size_t>(S.degreeU) + 1 &&
-           S.knotsV.size() == cv + static_cast<std::size_t>(S.degreeV) + 1 &&
-           KnotsGoUp(S.knotsU) && KnotsGoUp(S.knotsV) && WeightsFit(S.weights, S.points.size()) &&
+           S.knotsV.size() == cv + static_cast<std::size_t>(S.degreeV) + 1 && KnotsGoUp(S.knotsU) &&
+           KnotsGoUp(S.knotsV) && WeightsFit(S.weights, S.points.size()) &&
            RangeU(S).high > RangeU(S).low && RangeV(S).high > RangeV(S).low;
 }
 

@@ -40,8 +40,7 @@ double NearestTurn(double value, double near) {
 
 }  // namespace
 
-const char* SurfaceMap::Prepare(const Surface& S, double Chord,
-                                const std::vector<Vec3>& Boundary) {
+const char* SurfaceMap::Prepare(const Surface& S, double Chord, const std::vector<Vec3>& Boundary) {
     surface_ = &S;
     kind_ = S.kind;
     singularTolerance_ = Chord * 1e-3;
@@ -58,9 +57,7 @@ const char* SurfaceMap::Prepare(const Surface& S, double Chord,
         y_ = Cross(axis_, x_);
     }
     switch (kind_) {
-        case SurfaceKind::Plane:
-            straightV = true;
-            break;
+        case SurfaceKind::Plane: straightV = true; break;
         case SurfaceKind::Cone: {
             straightV = true;
             if (!std::isfinite(S.sinHalfAngle) || !std::isfinite(S.cosHalfAngle) ||
@@ -123,7 +120,8 @@ const char* SurfaceMap::Prepare(const Surface& S, double Chord,
             scaleV = radius_;
             break;
         case SurfaceKind::Spline: {
-            if (!IsValidSpline(S.spline)) return "a spline surface whose knots or points do not fit";
+            if (!IsValidSpline(S.spline))
+                return "a spline surface whose knots or points do not fit";
             for (const Vec3& p : S.spline.points)
                 if (!Finite(p)) return "a spline surface whose points are beyond any number";
             bounded = true;
@@ -132,12 +130,11 @@ const char* SurfaceMap::Prepare(const Surface& S, double Chord,
             PrepareSplineSteps(Chord);
             break;
         }
-        case SurfaceKind::Unsupported:
-            break;
+        case SurfaceKind::Unsupported: break;
     }
     // Which way u and v turn about the normal, seen where the face is.
-    UV probe = bounded ? UV{low.u + 0.37 * (high.u - low.u), low.v + 0.41 * (high.v - low.v)}
-                       : UV{0.3, 0};
+    UV probe =
+        bounded ? UV{low.u + 0.37 * (high.u - low.u), low.v + 0.41 * (high.v - low.v)} : UV{0.3, 0};
     if (!Boundary.empty() && kind_ != SurfaceKind::Sphere) {
         // Where the face is widest round its axis: never an apex.
         std::size_t widest = 0;
@@ -174,13 +171,13 @@ void SurfaceMap::PrepareSplineSteps(double Chord) {
     for (int i = 0; i <= kNet; ++i)
         for (int j = 0; j <= kNet; ++j) {
             if (i + 2 <= kNet) {
-                standoffU = std::max(standoffU,
-                                     Length(at(i + 1, j) - 0.5 * (at(i, j) + at(i + 2, j))));
+                standoffU =
+                    std::max(standoffU, Length(at(i + 1, j) - 0.5 * (at(i, j) + at(i + 2, j))));
                 lengthU += Length(at(i + 1, j) - at(i, j));
             }
             if (j + 2 <= kNet) {
-                standoffV = std::max(standoffV,
-                                     Length(at(i, j + 1) - 0.5 * (at(i, j) + at(i, j + 2))));
+                standoffV =
+                    std::max(standoffV, Length(at(i, j + 1) - 0.5 * (at(i, j) + at(i, j + 2))));
                 lengthV += Length(at(i, j + 1) - at(i, j));
             }
         }
@@ -207,8 +204,7 @@ double SurfaceMap::StepUAt(double V) const {
 Vec3 SurfaceMap::Point(UV At) const {
     const double cu = std::cos(At.u), su = std::sin(At.u);
     switch (kind_) {
-        case SurfaceKind::Plane:
-            return origin_ + At.u * x_ + At.v * y_;
+        case SurfaceKind::Plane: return origin_ + At.u * x_ + At.v * y_;
         case SurfaceKind::Cone:
             return origin_ + (1 + slope_ * At.v) * (cu * x_ + su * y_) + At.v * axis_;
         case SurfaceKind::Sphere: {
@@ -219,16 +215,14 @@ Vec3 SurfaceMap::Point(UV At) const {
             const double cv = std::cos(At.v), sv = std::sin(At.v);
             return origin_ + (major_ + radius_ * cv) * (cu * x_ + su * y_) + (radius_ * sv) * axis_;
         }
-        case SurfaceKind::Spline:
-            return SurfacePoint(surface_->spline, At.u, At.v);
-        case SurfaceKind::Unsupported:
-            break;
+        case SurfaceKind::Spline: return SurfacePoint(surface_->spline, At.u, At.v);
+        case SurfaceKind::Unsupported: break;
     }
     return origin_;
 }
 
 void SurfaceMap::PartialDerivatives(UV At, Vec3& Du, Vec3& Dv) const {
-    const double hu = 1e-6 * (bounded ? high.u - low.u : (kind_ == SurfaceKind::Plane ? 1 : 1));
+    const double hu = 1e-6 * (bounded ? high.u - low.u : 1);
     const double hv = 1e-6 * (bounded ? high.v - low.v : 1);
     UV a = At, b = At;
     a.u -= hu;
@@ -252,8 +246,7 @@ void SurfaceMap::PartialDerivatives(UV At, Vec3& Du, Vec3& Dv) const {
 Vec3 SurfaceMap::Normal(UV At) const {
     const double cu = std::cos(At.u), su = std::sin(At.u);
     switch (kind_) {
-        case SurfaceKind::Plane:
-            return axis_;
+        case SurfaceKind::Plane: return axis_;
         case SurfaceKind::Sphere: {
             const double cv = std::cos(At.v), sv = std::sin(At.v);
             return facing_ * (cv * (cu * x_ + su * y_) + sv * axis_);
@@ -277,14 +270,17 @@ Vec3 SurfaceMap::Normal(UV At) const {
                     const double away = Dot(*n, radial) * (1 + slope_ * at.v) < 0 ? -1 : 1;
                     return (facing_ * away) * *n;
                 }
-                const double centreV = bounded ? 0.5 * (low.v + high.v) : -1 / slope_;
-                at.v += (slope_ == 0 && !bounded ? 1e-3 : 1e-3 * (centreV - at.v + 1e-9));
-                if (kind_ == SurfaceKind::Cone) at.v += (at.v < -1 / slope_ ? -1 : 1) * 1e-6;
+                // Towards a cone's base ellipse (its apex is a point of it
+                // alone), or the middle of a spline's range.
+                const UV toward = kind_ == SurfaceKind::Cone
+                                      ? UV{at.u, 0}
+                                      : UV{0.5 * (low.u + high.u), 0.5 * (low.v + high.v)};
+                const double step = 1e-6 * std::pow(30.0, attempt);
+                at = {at.u + step * (toward.u - at.u), at.v + step * (toward.v - at.v)};
             }
             return axis_;
         }
-        case SurfaceKind::Unsupported:
-            break;
+        case SurfaceKind::Unsupported: break;
     }
     return axis_;
 }
@@ -293,8 +289,7 @@ UV SurfaceMap::Invert(Vec3 P, const UV* Near) const {
     const Vec3 d = P - origin_;
     UV at;
     switch (kind_) {
-        case SurfaceKind::Plane:
-            return {Dot(d, x_), Dot(d, y_)};
+        case SurfaceKind::Plane: return {Dot(d, x_), Dot(d, y_)};
         case SurfaceKind::Cone: {
             at.v = Dot(d, axis_);
             const Vec3 r = d - at.v * axis_;
@@ -315,10 +310,8 @@ UV SurfaceMap::Invert(Vec3 P, const UV* Near) const {
             if (at.v < 0) at.v += kTwoPi;
             break;
         }
-        case SurfaceKind::Spline:
-            return InvertSpline(P, Near);
-        case SurfaceKind::Unsupported:
-            break;
+        case SurfaceKind::Spline: return InvertSpline(P, Near);
+        case SurfaceKind::Unsupported: break;
     }
     if (at.u < 0) at.u += kTwoPi;
     if (Near) {
@@ -358,8 +351,8 @@ UV SurfaceMap::InvertSpline(Vec3 P, const UV* Near) const {
         }
     }
     const int i = static_cast<int>(nearest) / gridV_, j = static_cast<int>(nearest) % gridV_;
-    UV result = solve({low.u + (high.u - low.u) * i / (gridU_ - 1),
-                       low.v + (high.v - low.v) * j / (gridV_ - 1)});
+    UV result = solve(
+        {low.u + (high.u - low.u) * i / (gridU_ - 1), low.v + (high.v - low.v) * j / (gridV_ - 1)});
     if (Near) {
         const UV fromNear = solve(*Near);
         if (Length(Point(fromNear) - P) <= Length(Point(result) - P) * (1 + 1e-9)) return fromNear;
@@ -370,13 +363,11 @@ UV SurfaceMap::InvertSpline(Vec3 P, const UV* Near) const {
 bool SurfaceMap::Singular(Vec3 P) const {
     const Vec3 d = P - origin_;
     switch (kind_) {
-        case SurfaceKind::Sphere:
-            return Length(d - Dot(d, axis_) * axis_) <= singularTolerance_;
+        case SurfaceKind::Sphere: return Length(d - Dot(d, axis_) * axis_) <= singularTolerance_;
         case SurfaceKind::Cone:
             if (slope_ == 0) return false;
             return std::abs(1 + slope_ * Dot(d, axis_)) * radius_ <= singularTolerance_;
-        default:
-            return false;
+        default: return false;
     }
 }
 

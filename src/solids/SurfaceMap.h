@@ -76,7 +76,7 @@ private:
     double facing_ = 1;           // -1: the surface faces inward
     int orientation_ = 1;
     double singularTolerance_ = 0;
-    std::vector<Vec3> grid_;      // spline: a coarse net of points for inversion
+    std::vector<Vec3> grid_;  // spline: a coarse net of points for inversion
     int gridU_ = 0, gridV_ = 0;
 };
 

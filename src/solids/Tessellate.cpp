@@ -44,8 +44,8 @@ const char* LoopPoints(const Face& face, EdgeSamples& samples, double chord,
             const std::vector<Vec3>* edge = samples.Of(coedge.edge, failure);
             if (!edge) return failure;
             const std::vector<Vec3>& along = *edge;
-            if (!points.empty() && Length((coedge.reversed ? along.back() : along.front()) -
-                                          points.back()) > chord)
+            if (!points.empty() &&
+                Length((coedge.reversed ? along.back() : along.front()) - points.back()) > chord)
                 return "a loop whose edges do not meet";
             if (!points.empty()) points.pop_back();  // the vertex they share
             if (coedge.reversed) points.insert(points.end(), along.rbegin(), along.rend());
@@ -65,7 +65,8 @@ const char* FaceTriangles(const Body& body, const Face& face, EdgeSamples& sampl
     std::vector<std::vector<Vec3>> loops;
     if (const char* failure = LoopPoints(face, samples, chord, loops)) return failure;
     std::vector<Vec3> boundary;
-    for (const std::vector<Vec3>& loop : loops) boundary.insert(boundary.end(), loop.begin(), loop.end());
+    for (const std::vector<Vec3>& loop : loops)
+        boundary.insert(boundary.end(), loop.begin(), loop.end());
     SurfaceMap map;
     if (const char* failure =
             map.Prepare(body.surfaces[static_cast<std::size_t>(face.surface)], chord, boundary))
@@ -163,10 +164,12 @@ BodyMesh Tessellate(const Body& body) {
             const std::string kind =
                 face.surface < 0 ? "no surface"
                                  : body.surfaces[static_cast<std::size_t>(face.surface)].name;
-            LeaveOut(mesh, (kind.empty() && face.surface >= 0
-                                ? std::string(KindName(body.surfaces[static_cast<std::size_t>(face.surface)]))
-                                : kind) +
-                               " (" + failure + ")");
+            LeaveOut(
+                mesh,
+                (kind.empty() && face.surface >= 0
+                     ? std::string(KindName(body.surfaces[static_cast<std::size_t>(face.surface)]))
+                     : kind) +
+                    " (" + failure + ")");
         } else {
             ++mesh.facesDrawn;
         }

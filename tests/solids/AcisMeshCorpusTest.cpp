@@ -24,10 +24,13 @@ using testing::Volume;
 constexpr double kPi = 3.14159265358979323846;
 
 const char* const kAcisDrawings[] = {
-    "ezdxf__3dsolids.dxf",   "ezdxf__sphere.dxf",
-    "ezdxf__torus_r2000.dxf", "ezdxf__torus_r2007.dxf",
+    "ezdxf__3dsolids.dxf",
+    "ezdxf__sphere.dxf",
+    "ezdxf__torus_r2000.dxf",
+    "ezdxf__torus_r2007.dxf",
     "generated__ezdxf-torus_r2000_as_binary_R2000.dxf",
-    "ezdxf__uncommon.dxf",   "dxf-parser__api-cw750-details.dxf",
+    "ezdxf__uncommon.dxf",
+    "dxf-parser__api-cw750-details.dxf",
 };
 
 struct Decoded {
@@ -108,7 +111,8 @@ bool IsCylinderBand(const Body& body, const Face& face, double& radius, double& 
             const Edge& edge = body.edges[static_cast<std::size_t>(coedge.edge)];
             if (edge.curve < 0) return false;
             const Curve& curve = body.curves[static_cast<std::size_t>(edge.curve)];
-            const double at = Dot(body.vertices[static_cast<std::size_t>(edge.start)] - s.origin, axis);
+            const double at =
+                Dot(body.vertices[static_cast<std::size_t>(edge.start)] - s.origin, axis);
             low = std::min(low, at);
             high = std::max(high, at);
             if (curve.kind == CurveKind::Ellipse) {

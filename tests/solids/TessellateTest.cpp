@@ -48,8 +48,8 @@ struct Builder {
         c.normal = axis;
         c.major = body.vertices[static_cast<std::size_t>(vertex)] - centre;
         body.curves.push_back(c);
-        body.edges.push_back({vertex, vertex, static_cast<int>(body.curves.size()) - 1, 0, 2 * kPi,
-                              false});
+        body.edges.push_back(
+            {vertex, vertex, static_cast<int>(body.curves.size()) - 1, 0, 2 * kPi, false});
         return static_cast<int>(body.edges.size()) - 1;
     }
     int Surface(Surface s) {
@@ -93,17 +93,17 @@ Body Polyhedron(const std::vector<Vec3>& corners, const std::vector<std::vector<
                 loop.coedges.push_back({e, false});
             }
         }
-        b.AddFace(b.Plane(corners[static_cast<std::size_t>(face[0])], normal)).loops.push_back(loop);
+        b.AddFace(b.Plane(corners[static_cast<std::size_t>(face[0])], normal))
+            .loops.push_back(loop);
     }
     return b.body;
 }
 
 Body Box(Vec3 size) {
     const double x = size.x, y = size.y, z = size.z;
-    return Polyhedron({{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0},
-                       {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}},
-                      {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                       {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
+    return Polyhedron(
+        {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}},
+        {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
 }
 
 Surface Cone(Vec3 base, Vec3 axis, double radius, double sine, double cosine) {
@@ -174,7 +174,8 @@ TEST(TessellateTest, PlateWithHoleLeavesTheHoleOpen) {
     ASSERT_EQ(mesh.failure, nullptr);
     EXPECT_NEAR(Area(mesh), 100 - kPi * 4, 0.002 * (100 - kPi * 4));
     for (const auto& t : mesh.triangles) {  // nothing drawn inside the hole
-        const Vec3 c = (1.0 / 3) * (mesh.positions[t[0]] + mesh.positions[t[1]] + mesh.positions[t[2]]);
+        const Vec3 c =
+            (1.0 / 3) * (mesh.positions[t[0]] + mesh.positions[t[1]] + mesh.positions[t[2]]);
         EXPECT_GT(Length(c - Vec3{5, 5, 0}), 1.9);
     }
 }
@@ -229,11 +230,12 @@ TEST(TessellateTest, WholeSphereAndTorusMatchTheirClosedForms) {
         EXPECT_NEAR(Volume(mesh), c.volume, 0.01 * c.volume);
         EXPECT_EQ(OpenEdges(mesh), 0u);
         // Each triangle's middle within the chord tolerance of the surface.
-        const double chord = 0.001 * Length(Vec3{1, 1, 1}) * 2 *
-                             (c.surface.kind == SurfaceKind::Sphere ? 5 : 42);
+        const double chord =
+            0.001 * Length(Vec3{1, 1, 1}) * 2 * (c.surface.kind == SurfaceKind::Sphere ? 5 : 42);
         for (const auto& t : mesh.triangles) {
-            const Vec3 m = (1.0 / 3) * (mesh.positions[t[0]] + mesh.positions[t[1]] +
-                                        mesh.positions[t[2]]) - Vec3{1, 2, 3};
+            const Vec3 m =
+                (1.0 / 3) * (mesh.positions[t[0]] + mesh.positions[t[1]] + mesh.positions[t[2]]) -
+                Vec3{1, 2, 3};
             double off;
             if (c.surface.kind == SurfaceKind::Sphere) {
                 off = 5 - Length(m);
@@ -329,11 +331,19 @@ TEST(TessellateTest, BadDataLeavesTheFaceOutWithoutCrashing) {
     };
     const Case cases[] = {
         {"NaN vertex", [](Body& b) { b.vertices[0].x = std::nan(""); }, false},
-        {"huge vertex", [](Body& b) { b.vertices[6] = {1e300, 1e300, 1e300}; }, true},
+        {"huge vertex",
+         [](Body& b) {
+             b.vertices[6] = {1e300, 1e300, 1e300};
+         },
+         true},
         {"loop that does not close", [](Body& b) { b.faces[0].loops[0].coedges.pop_back(); },
          false},
         {"no loops on a plane", [](Body& b) { b.faces[2].loops.clear(); }, false},
-        {"plane without a normal", [](Body& b) { b.surfaces[0].normal = {0, 0, 0}; }, false},
+        {"plane without a normal",
+         [](Body& b) {
+             b.surfaces[0].normal = {0, 0, 0};
+         },
+         false},
         {"no faces", [](Body& b) { b.faces.clear(); }, true},
     };
     for (const Case& c : cases) {

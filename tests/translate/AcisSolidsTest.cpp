@@ -52,8 +52,8 @@ TEST(AcisSolids, TorusBecomesOneMeshWithANormalAtEveryVertex) {
     std::string text;
     for (DxfEntity entity = document.FirstEntity(); entity; entity = entity.NextEntity()) {
         std::int32_t last = 0;
-        text += WriteEntity(context, entity.FirstGroup(), entity.FirstExtDataGroup(), 2, last, 0,
-                            0, entity);
+        text += WriteEntity(context, entity.FirstGroup(), entity.FirstExtDataGroup(), 2, last, 0, 0,
+                            entity);
     }
     EXPECT_TRUE(warnings.Empty());
     ASSERT_EQ(text.find("mesh2 {"), 2u);

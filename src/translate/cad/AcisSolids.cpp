@@ -33,9 +33,8 @@ TriangleMesh MeshOf(solids::BodyMesh& body) {
 
 bool IsAcisType(std::string_view type) {
     static constexpr std::string_view kTypes[] = {
-        "3DSOLID",        "REGION",          "BODY",         "EXTRUDEDSURFACE",
-        "LOFTEDSURFACE",  "REVOLVEDSURFACE", "SWEPTSURFACE", "PLANESURFACE",
-        "NURBSURFACE"};
+        "3DSOLID",         "REGION",       "BODY",         "EXTRUDEDSURFACE", "LOFTEDSURFACE",
+        "REVOLVEDSURFACE", "SWEPTSURFACE", "PLANESURFACE", "NURBSURFACE"};
     for (const std::string_view known : kTypes)
         if (type == known) return true;
     return false;
@@ -44,9 +43,9 @@ bool IsAcisType(std::string_view type) {
 const char* AppendAcisEntity(std::string& out, TranslateContext& context, const DxfGroup& groups,
                              std::int16_t indent) {
     const std::string_view handle = Value(groups, 5);
-    const solids::AcisBodies decoded =
-        context.Document ? solids::DecodeEntityAcis(*context.Document, groups)
-                         : solids::DecodeAcis(solids::GatherSatText(groups));
+    const solids::AcisBodies decoded = context.Document
+                                           ? solids::DecodeEntityAcis(*context.Document, groups)
+                                           : solids::DecodeAcis(solids::GatherSatText(groups));
     if (!decoded) {
         // The decoder says what is wrong where; the reason carries it.
         if (context.Warnings)

@@ -99,7 +99,8 @@ const char* AppendAllGeometry(std::string& out, TranslateContext& context, const
     if (type == "MESH") return AppendMeshEntity(out, context, groups, indent);
     // A 3DSOLID of ours carries its object in extended data; any other
     // holds ACIS data.
-    if ((type == "3DSOLID" && Value(extData, 1000).empty()) || (type != "3DSOLID" && IsAcisType(type)))
+    if ((type == "3DSOLID" && Value(extData, 1000).empty()) ||
+        (type != "3DSOLID" && IsAcisType(type)))
         return AppendAcisEntity(out, context, groups, indent);
     handled = false;
     return nullptr;
