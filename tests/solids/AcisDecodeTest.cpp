@@ -33,6 +33,7 @@ TEST(AcisDecode, TriangleReadsAlikeFromEveryForm) {
     } cases[] = {
         {"SAT 7.0", test::SatText(kTriangleRecords), 700},
         {"SAT 4.0", test::SatText(test::AsVersion4(kTriangleRecords), 400), 400},
+        {"SAT 1.6", test::SatText(test::AsVersion4(kTriangleRecords), 106), 106},
         {"SAB", test::SabBytes(kTriangleRecords), 21800},
     };
     for (const auto& c : cases) {

@@ -41,10 +41,12 @@ inline const std::vector<std::string> kTriangleRecords = {
     "point $-1 -1 $-1 0 3 0 #",
 };
 
+// Version 106 (R13) has no product line in its header.
 inline std::string SatText(const std::vector<std::string>& records, int version = 700) {
     std::string text = std::to_string(version) + " 0 1 0\n";
-    text += version >= 700 ? "@8 Vantorel @12 ACIS 32.0 NT @24 Mon Dec 14 00:00:00 2026\n"
-                           : "8 Vantorel 12 ACIS 32.0 NT 24 Mon Dec 14 00:00:00 2026\n";
+    if (version >= 700) text += "@8 Vantorel @12 ACIS 32.0 NT @24 Mon Dec 14 00:00:00 2026\n";
+    if (version > 106 && version < 700)
+        text += "8 Vantorel 12 ACIS 32.0 NT 24 Mon Dec 14 00:00:00 2026\n";
     text += "1 9.9999999999999995e-007 1e-010\n";
     for (const std::string& record : records) text += record + "\n";
     return text + "End-of-ACIS-data\n";
