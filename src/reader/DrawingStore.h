@@ -155,6 +155,18 @@ struct DrawingStore {
         return {begin, static_cast<std::size_t>(end - begin)};
     }
 
+    // The value at `offset` with the blanks the tokenizers pass over at its
+    // start and TextAt trims from its end: the whole value line, but its CR.
+    std::string_view UntrimmedTextAt(std::uint32_t offset) const {
+        if (offset == kNoText) return {};
+        std::size_t begin = offset;
+        while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t')) --begin;
+        const void* stop = std::memchr(text + offset, terminator, textSize - offset);
+        const char* end = stop ? static_cast<const char*>(stop) : text + textSize;
+        if (end > text + offset && end[-1] == '\r' && terminator == '\n') --end;
+        return {text + begin, static_cast<std::size_t>(end - (text + begin))};
+    }
+
     // The value at `offset` when it is an optional minus and one to seven
     // digits, read without finding its end first; false, `value` untouched,
     // for any other value (which may still be a whole number), and for the

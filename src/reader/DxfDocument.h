@@ -28,6 +28,11 @@ public:
 
     std::int16_t Code() const { return pairs_->codes[at_]; }
     std::string_view Value() const { return store_->TextAt(pairs_->Offset(at_)); }
+    // The value with the blanks around it that Value() leaves out, for the
+    // texts whose blanks are data (ACIS text continued over several groups).
+    std::string_view UntrimmedValue() const {
+        return store_->UntrimmedTextAt(pairs_->Offset(at_));
+    }
     // The value when it is a plain whole number of a few digits, read where
     // it stands: what PlainWholeValue(Value()) gives, but false may also
     // mean that the value is to be read through Value().

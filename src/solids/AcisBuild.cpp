@@ -41,6 +41,13 @@ private:
         return data;
     }
 
+    // Where record `at` was placed, or -1; checked to be a `base` first, so
+    // that a pointer to another kind of record already placed is refused.
+    int& Placed(std::int64_t at, std::string_view base) {
+        Open(at, base);
+        return placed_[static_cast<std::size_t>(at)];
+    }
+
     // Follows a chain of "next" pointers; `step` handles one element and
     // gives the next. A chain longer than the data has records runs in a
     // circle.
@@ -152,7 +159,7 @@ private:
     }
 
     int Edge(std::int64_t at) {
-        int& placed = placed_[static_cast<std::size_t>(at)];
+        int& placed = Placed(at, "edge");
         if (placed >= 0) return placed;
         Fields data = Open(at, "edge");
         data.SkipCommon(true);
@@ -240,7 +247,7 @@ private:
 
     int Vertex(std::int64_t at) {
         if (at < 0) throw AcisError{"an edge without a vertex"};
-        int& placed = placed_[static_cast<std::size_t>(at)];
+        int& placed = Placed(at, "vertex");
         if (placed >= 0) return placed;
         Fields data = Open(at, "vertex");
         data.SkipCommon(true);
@@ -257,7 +264,7 @@ private:
     }
 
     int Curve(std::int64_t at) {
-        int& placed = placed_[static_cast<std::size_t>(at)];
+        int& placed = Placed(at, "curve");
         if (placed >= 0) return placed;
         Fields data = Open(at, "curve");
         data.SkipCommon(true);
@@ -296,7 +303,7 @@ private:
     }
 
     int Surface(std::int64_t at) {
-        int& placed = placed_[static_cast<std::size_t>(at)];
+        int& placed = Placed(at, "surface");
         if (placed >= 0) return placed;
         Fields data = Open(at, "surface");
         data.SkipCommon(true);

@@ -33,9 +33,15 @@ namespace {
 // The text as SAT wrote it: "^ " stood for "^", every other character but
 // the blank for 159 minus its code. Data written plainly (it begins with its
 // version number) is taken as it is.
-void AppendPlain(std::string& out, std::string_view value, bool mangled) {
-    for (std::size_t k = 0; k < value.size(); ++k) {
+// A "^" that ends one group and the blank that begins the next are one "^"
+// cut in two: `caret` carries it over.
+void AppendPlain(std::string& out, std::string_view value, bool mangled, bool& caret) {
+    std::size_t k = 0;
+    if (caret && !value.empty() && value[0] == ' ') k = 1;
+    caret = false;
+    for (; k < value.size(); ++k) {
         char c = value[k];
+        if (c == '^' && k + 1 == value.size()) caret = true;
         if (c == '^' && k + 1 < value.size() && value[k + 1] == ' ') ++k;
         if (mangled && c != ' ') c = static_cast<char>(159 - static_cast<unsigned char>(c));
         out += c;
@@ -48,18 +54,21 @@ std::string GatherSatText(const DxfGroup& First) {
     std::string text;
     bool mangled = false;
     bool any = false;
+    bool caret = false;
     for (DxfGroup group = First; group; group = group.NextGroup()) {
         const std::int16_t code = group.Code();
         if (code != 1 && code != 3) continue;
-        const std::string_view value = group.Value();
+        // A line cut into groups may be cut at a blank, which is data here.
+        const std::string_view value = group.UntrimmedValue();
         if (!any) {
             const std::size_t start = value.find_first_not_of(' ');
             mangled = start != std::string_view::npos && !(value[start] >= '0' && value[start] <= '9');
             any = true;
         } else if (code == 1) {
             text += '\n';
+            caret = false;
         }
-        AppendPlain(text, value, mangled);
+        AppendPlain(text, value, mangled, caret);
     }
     return text;
 }
