@@ -24,7 +24,7 @@ with their peak memory, and beside their floor: the drawing read once with
 `cat` and the same output bytes written once, one fsync a file.
 
 usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
-                          [--only reader,translate,mesh,polyface,inserts,convert]
+                          [--only reader,translate,mesh,polyface,inserts,acis,convert]
                           [--parse-faces 1000000]"""
 
 import re
@@ -74,7 +74,7 @@ def main():
     parser.add_argument("--scratch", default=os.environ.get("VANTOREL_BENCH_DIR", "/tmp/vantorel-bench"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
-    parser.add_argument("--only", default="reader,translate,mesh,polyface,inserts,convert")
+    parser.add_argument("--only", default="reader,translate,mesh,polyface,inserts,acis,convert")
     parser.add_argument("--parse-faces", type=int, default=1000000,
                         help="triangles of the mesh POV-Ray parses in each form")
     args = parser.parse_args()
@@ -94,6 +94,8 @@ def main():
         bench_polyface(args)
     if "inserts" in parts:
         bench_inserts(args)
+    if "acis" in parts:
+        bench_acis(args)
     if "convert" in parts:
         bench_convert(args)
 
@@ -239,6 +241,51 @@ def bench_polyface(args):
               f"the render can start (parse and bounding), {objects[0] / flat[0]:.1f} times as "
               f"long to parse without the hierarchies ({objects[0] / mesh2[0]:.1f} times on Parse "
               "Time alone, which holds the mesh2's hierarchy but not the objects')", flush=True)
+
+
+def triangles_written(inc):
+    total = 0
+    with open(inc, encoding="latin-1") as text:
+        for match in re.finditer(r"face_indices \{ (\d+)", text.read()):
+            total += int(match.group(1))
+    return total
+
+
+def bench_acis(args):
+    """Whole conversions (--all-geometry) of many copies of the corpus's
+    ACIS bodies, SAT and SAB, beside a polyface mesh, as time per triangle
+    written: the medians of args.runs runs on the wall clock."""
+    print("\nACIS bodies beside polyface meshes, whole conversions with all 3D geometry",
+          flush=True)
+    corpus = os.path.join(os.path.dirname(ROOT), "shared", "corpus")
+    if not os.path.isdir(corpus):
+        print("no shared drawings: skipped")
+        return
+    binary = os.path.join(ROOT, args.build, "vantorel")
+    folder = os.path.join(args.scratch, "acis")
+    os.makedirs(folder, exist_ok=True)
+    base = os.path.join(folder, "acis")
+    copies = max(1, int(50 * args.scale))
+    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "bench", "gen_acis.py"), corpus, base,
+                    "--copies", str(copies)], check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, "polyface.dxf"), "wb") as out:
+        subprocess.run([os.path.join(ROOT, args.build, "vantorel_polyfacebench"), "--dxf",
+                        str(int(300000 * args.scale))], stdout=out, check=True)
+    rows = {}
+    for name in ("acis_sat", "acis_sab", "polyface"):
+        drawing = os.path.join(folder, name + ".dxf")
+        scene = os.path.join(folder, name + "_out.pov")
+        times = [timed([binary, "convert", drawing, scene, "--all-geometry", "--no-pov"])[0]
+                 for _ in range(args.runs)]
+        triangles = triangles_written(scene[:-4] + ".inc")
+        rows[name] = (statistics.median(times), triangles)
+    print(f"{'drawing':10} {'triangles':>10} {'median s':>9} {'us/tri':>7} {'/polyface':>9}")
+    poly = rows["polyface"][0] / rows["polyface"][1]
+    both = (rows["acis_sat"][0] + rows["acis_sab"][0]) / (rows["acis_sat"][1] + rows["acis_sab"][1])
+    for name, (seconds, triangles) in rows.items():
+        per = seconds / triangles
+        print(f"{name:10} {triangles:10d} {seconds:9.3f} {per * 1e6:7.2f} {per / poly:9.2f}")
+    print(f"{'acis both':10} {'':10} {'':9} {both * 1e6:7.2f} {both / poly:9.2f}")
 
 
 def bench_inserts(args):

@@ -220,6 +220,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
                 NumberText(offset->x) + ", " + NumberText(offset->y) + ", " +
                 NumberText(offset->z));
         }
+    context.Document = &Document;
 
     EntityProgress progress;
     progress.report = Progress;

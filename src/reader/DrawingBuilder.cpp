@@ -7,6 +7,7 @@ DrawingBuilder::Section DrawingBuilder::SectionNamed(std::string_view name) {
     if (name == "BLOCKS") return Section::kBlocks;
     if (name == "TABLES") return Section::kTables;
     if (name == "HEADER") return Section::kHeader;
+    if (name == "ACDSDATA") return Section::kData;
     return Section::kOther;
 }
 

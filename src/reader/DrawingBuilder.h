@@ -2,9 +2,10 @@
 // Sorts the pairs of a DXF file into the store as the tokenizer produces them:
 // the LAYER table into layer records, BLOCK ... ENDBLK into blocks, the
 // ENTITIES section into the entity chain, the records of the VPORT and VIEW
-// tables into a chain of their own. Only the pairs of entities and of those
-// table records are kept; the HEADER (but its $ACADVER), CLASSES, OBJECTS
-// and other tables are passed over.
+// tables into a chain of their own, the ACDSRECORDs of the ACDSDATA section
+// into a list of their own. Only the pairs of entities and of those records
+// are kept; the HEADER (but its $ACADVER), CLASSES, OBJECTS and other tables
+// are passed over.
 //
 // A value source V offers:
 //   std::string_view Text() const;       its text, for the structural words
@@ -51,7 +52,7 @@ public:
     void Abort();
 
 private:
-    enum class Section { kNone, kHeader, kTables, kBlocks, kEntities, kOther };
+    enum class Section { kNone, kHeader, kTables, kBlocks, kEntities, kData, kOther };
     enum class Record { kNone, kEntity, kLayer, kBlock, kOther };
 
     template <class V>
@@ -73,6 +74,8 @@ private:
             OnBlocksRecord(word, value);
         } else if (section_ == Section::kTables) {
             OnTablesRecord(word, value);
+        } else if (section_ == Section::kData && word == "ACDSRECORD") {
+            OpenEntity(store_.dataRecords, value.Store());
         }
         return Step::kGoOn;
     }

@@ -136,6 +136,9 @@ struct DrawingStore {
     EntityList entities;       // the ENTITIES section
     EntityList blockEntities;  // every block's entities, block after block
     EntityList viewRecords;    // the VPORT and VIEW table records
+    // The ACDSRECORDs of the ACDSDATA section (R2013 on keeps the ACIS data
+    // of solids there), stored as entities are; read only when asked for.
+    EntityList dataRecords;
     std::vector<LayerRecord> layers;
     std::vector<BlockRecord> blocks;
     std::uint32_t version = kNoText;  // $ACADVER
@@ -151,6 +154,18 @@ struct DrawingStore {
         }
         while (end > begin && IsBlank(end[-1])) --end;
         return {begin, static_cast<std::size_t>(end - begin)};
+    }
+
+    // The value at `offset` with the blanks the tokenizers pass over at its
+    // start and TextAt trims from its end: the whole value line, but its CR.
+    std::string_view UntrimmedTextAt(std::uint32_t offset) const {
+        if (offset == kNoText) return {};
+        std::size_t begin = offset;
+        while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t')) --begin;
+        const void* stop = std::memchr(text + offset, terminator, textSize - offset);
+        const char* end = stop ? static_cast<const char*>(stop) : text + textSize;
+        if (end > text + offset && end[-1] == '\r' && terminator == '\n') --end;
+        return {text + begin, static_cast<std::size_t>(end - (text + begin))};
     }
 
     // The value at `offset` when it is an optional minus and one to seven
@@ -224,6 +239,7 @@ struct DrawingStore {
         entities.Release();
         blockEntities.Release();
         viewRecords.Release();
+        dataRecords.Release();
         layers.clear();
         blocks.clear();
         version = kNoText;

@@ -56,6 +56,8 @@ std::int16_t DxfDocument::Fail(std::string message) {
 
 std::int16_t DxfDocument::ReadFile(const std::string& Path) {
     store_->Clear();
+    acisRecords_.clear();
+    acisIndexed_ = false;
     message_.clear();
     detail::DrawingFile file;
     if (std::optional<std::string> failure = file.Open(Path)) return Fail(std::move(*failure));
@@ -122,6 +124,8 @@ std::int16_t DxfDocument::ReadCopy(detail::DrawingFile& file, const std::string&
 
 std::int16_t DxfDocument::ReadBytes(std::string_view Bytes) {
     store_->Clear();
+    acisRecords_.clear();
+    acisIndexed_ = false;
     message_.clear();
     if (Bytes.size() > kMaxFileSize) return Fail(TooLarge("the drawing"));
     try {
@@ -169,5 +173,55 @@ DxfEntity DxfDocument::FirstViewRecord() const {
 }
 
 std::string_view DxfDocument::Version() const { return store_->TextAt(store_->version); }
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+// A record of ACIS data names its entity in group 320 and holds a group 2
+// "ASM_Data", its size in 94 and its bytes in 310 chunks; records of other
+// kinds (thumbnails) may name the same entity.
+std::string DxfDocument::AcisData(std::string_view Handle) const {
+    const detail::EntityList& records = store_->dataRecords;
+    const detail::PairTable& pairs = records.pairs;
+    if (!acisIndexed_) {
+        acisIndexed_ = true;
+        for (std::uint32_t r = 0; r < records.records.Size(); ++r) {
+            std::string_view owner;
+            bool asm_ = false;
+            for (std::uint32_t p = records.records[r].begin; p < records.End(r); ++p) {
+                if (pairs.codes[p] == 320 && owner.empty()) owner = store_->TextAt(pairs.Offset(p));
+                if (pairs.codes[p] == 2 && store_->TextIs(pairs.Offset(p), "ASM_Data")) asm_ = true;
+            }
+            if (asm_ && !owner.empty()) acisRecords_.emplace(owner, r);
+        }
+    }
+    const auto found = acisRecords_.find(Handle);
+    if (found == acisRecords_.end()) return {};
+    const std::uint32_t r = found->second;
+    std::size_t hexSize = 0;
+    for (std::uint32_t p = records.records[r].begin; p < records.End(r); ++p)
+        if (pairs.codes[p] == 310) hexSize += store_->TextAt(pairs.Offset(p)).size();
+    std::string bytes;
+    bytes.reserve(hexSize / 2);
+    for (std::uint32_t p = records.records[r].begin; p < records.End(r); ++p) {
+        if (pairs.codes[p] != 310) continue;
+        const std::string_view hex = store_->TextAt(pairs.Offset(p));
+        if (hex.size() % 2 != 0) return {};
+        for (std::size_t k = 0; k < hex.size(); k += 2) {
+            const int high = HexDigit(hex[k]), low = HexDigit(hex[k + 1]);
+            if (high < 0 || low < 0) return {};
+            bytes.push_back(static_cast<char>(high << 4 | low));
+        }
+    }
+    return bytes;
+}
 
 }  // namespace vantorel

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "reader/DrawingStore.h"
 #include "reader/ReadCode.h"
@@ -27,6 +28,11 @@ public:
 
     std::int16_t Code() const { return pairs_->codes[at_]; }
     std::string_view Value() const { return store_->TextAt(pairs_->Offset(at_)); }
+    // The value with the blanks around it that Value() leaves out, for the
+    // texts whose blanks are data (ACIS text continued over several groups).
+    std::string_view UntrimmedValue() const {
+        return store_->UntrimmedTextAt(pairs_->Offset(at_));
+    }
     // The value when it is a plain whole number of a few digits, read where
     // it stands: what PlainWholeValue(Value()) gives, but false may also
     // mean that the value is to be read through Value().
@@ -181,6 +187,12 @@ public:
     std::string_view Version() const;
     bool IsBinary() const { return store_->binary; }
 
+    // The ACIS bytes (SAB) that the ACDSDATA section keeps for the entity
+    // whose handle (group 5) is Handle, turned from their hexadecimal
+    // chunks on each call; empty when the section keeps none for it, or
+    // they are not hexadecimal. The first call indexes the section.
+    std::string AcisData(std::string_view Handle) const;
+
 private:
     std::int16_t ReadMapped(detail::DrawingFile& file, const std::string& Path);
     std::int16_t ReadCopy(detail::DrawingFile& file, const std::string& Path, bool quiet = false);
@@ -191,6 +203,9 @@ private:
 
     std::unique_ptr<detail::DrawingStore> store_;
     std::string message_;
+    // Handle -> position in the store's dataRecords, for AcisData.
+    mutable std::unordered_map<std::string_view, std::uint32_t> acisRecords_;
+    mutable bool acisIndexed_ = false;
 };
 
 }  // namespace vantorel

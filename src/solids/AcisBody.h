@@ -78,7 +78,9 @@ struct Edge {
     int start = -1, end = -1;  // vertex positions
     int curve = -1;            // -1: a degenerate edge (a pole, an apex)
     // The edge runs over [startParam, endParam] of its curve; `reversed`:
-    // it runs against the curve (the record's sense).
+    // it runs against the curve (the record's sense). Both are the curve's
+    // own parameters, at the start and at the end vertex, so a reversed
+    // edge's start is the larger; for a spline curve, the spline's.
     double startParam = 0, endParam = 0;
     bool reversed = false;
 };

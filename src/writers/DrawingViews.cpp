@@ -27,8 +27,6 @@ bool IsActiveName(std::string_view name) {
     return true;
 }
 
-bool Finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // The first value of every code of one record.
 class RecordValues {
 public:

@@ -31,6 +31,13 @@ const char* const kDrawings[] = {
     "bjnortier-dxf__polyfacemesh",
     "bjnortier-dxf__threeDFaces",
     "ezdxf__3dface",
+    // ACIS solids: boxes cut and joined and a cone; a sphere; a torus, as
+    // SAT of two versions and as SAB in a binary drawing.
+    "ezdxf__3dsolids",
+    "ezdxf__sphere",
+    "ezdxf__torus_r2000",
+    "ezdxf__torus_r2007",
+    "generated__ezdxf-torus_r2000_as_binary_R2000",
     "ezdxf__Minimal_DXF_AC1006",
     "ezdxf__uncommon",
     "generated__assimp-wuson_as_binary_R12",
@@ -52,11 +59,6 @@ struct NothingDrawn {
     const char* reason;
 };
 const NothingDrawn kNothingDrawn[] = {
-    {"ezdxf__3dsolids", "ACIS solid (3DSOLID): not converted"},
-    {"ezdxf__sphere", "ACIS solid (3DSOLID): not converted"},
-    {"ezdxf__torus_r2000", "ACIS solid (3DSOLID): not converted"},
-    {"ezdxf__torus_r2007", "ACIS solid (3DSOLID): not converted"},
-    {"generated__ezdxf-torus_r2000_as_binary_R2000", "ACIS solid (3DSOLID): not converted"},
     // A single 3D polyline: an outline.
     {"ezdxf__cc_dxflib", "polylines without a thickness (outlines in CAD, not surfaces"},
     // A 2D detail sheet whose three solids lie on a frozen layer; the sheet's

@@ -258,17 +258,23 @@ TEST(AllGeometry, BandThatTurnsBackCoversItsWholeWidth) {
     EXPECT_EQ(Lines(drawing.warnings), "");
 }
 
-TEST(AllGeometry, AcisDataIsReportedOncePerType) {
+TEST(AllGeometry, AcisDataThatCannotBeReadIsSkippedWithItsReason) {
+    // Our own 3DSOLID, a sphere in extended data, is still drawn as one.
     const Pairs entities = {{0, "3DSOLID"}, {5, "S1"},    {8, "WALLS"}, {1, "ACIS data"},
                             {0, "3DSOLID"}, {5, "S2"},    {8, "WALLS"}, {0, "REGION"},
                             {5, "R1"},      {8, "WALLS"}, {0, "BODY"},  {5, "D1"},
-                            {8, "WALLS"}};
+                            {8, "WALLS"},   {0, "PLANESURFACE"}, {5, "P1"}, {8, "WALLS"},
+                            {0, "3DSOLID"}, {5, "X1"},    {8, "WALLS"}, {1001, "VANTOREL"},
+                            {1000, "sphere"}, {1002, "{"}, {1010, "1"}, {1020, "2"},
+                            {1030, "3"},    {1040, "0.5"}, {1002, "}"}};
     AllGeometry drawing(entities);
-    for (const std::string& text : drawing.Texts()) EXPECT_EQ(text, "");
+    const std::vector<std::string> texts = drawing.Texts();
+    ASSERT_EQ(texts.size(), 6u);
+    for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(texts[k], "");
+    EXPECT_EQ(texts[5].rfind("  sphere {\r   <1, 3, 2>, 0.5\r", 0), 0u) << texts[5];
     EXPECT_EQ(Lines(drawing.warnings),
-              "ACIS solid (3DSOLID): not converted: 2 (handles: S1, S2)\n"
-              "ACIS solid (REGION): not converted: 1 (handles: R1)\n"
-              "ACIS solid (BODY): not converted: 1 (handles: D1)\n");
+              "ACIS data that cannot be read (the data does not begin with an ACIS version): 5 "
+              "(handles: S1, S2, R1, D1, P1)\n");
 }
 
 // A polyface mesh of four vertices and the given face records.

@@ -18,13 +18,6 @@ constexpr const char* kPaperSpace = "entities in paper space (not drawn in the m
 constexpr const char* kOutline =
     "polylines without a thickness (outlines in CAD, not surfaces; not drawn)";
 
-// ACIS data needs an ACIS kernel to become surfaces; said once per type.
-const char* AcisReason(std::string_view type) {
-    if (type == "3DSOLID") return "ACIS solid (3DSOLID): not converted";
-    if (type == "REGION") return "ACIS solid (REGION): not converted";
-    return "ACIS solid (BODY): not converted";
-}
-
 // Why an entity is not drawn: it lies in paper space (a sheet's title
 // block and notes, which the model does not show), its layer is off or
 // frozen, or it is marked invisible. Inside a block an entity on layer 0 is drawn on the layer of
@@ -118,8 +111,9 @@ const char* AppendAllGeometry(std::string& out, TranslateContext& context, const
     if (type == "MESH") return AppendMeshEntity(out, context, groups, indent);
     // A 3DSOLID of ours carries its object in extended data; any other
     // holds ACIS data.
-    if ((type == "3DSOLID" && Value(extData, 1000).empty()) || type == "REGION" || type == "BODY")
-        return AcisReason(type);
+    if ((type == "3DSOLID" && Value(extData, 1000).empty()) ||
+        (type != "3DSOLID" && IsAcisType(type)))
+        return AppendAcisEntity(out, context, groups, indent);
     handled = false;
     return nullptr;
 }

@@ -30,6 +30,16 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
 const char* AppendMeshEntity(std::string& out, TranslateContext& context, const DxfGroup& groups,
                              std::int16_t indent);
 
+// Whether the type keeps its shape as ACIS data: 3DSOLID, REGION, BODY and
+// the SURFACE kinds.
+bool IsAcisType(std::string_view type);
+
+// An entity of ACIS data: each body it holds as one mesh2 (several in a
+// union), with the faces that cannot be drawn left out and told to the
+// warnings by kind.
+const char* AppendAcisEntity(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                             std::int16_t indent);
+
 // A SOLID or TRACE: the filled outline as a polygon, or with a thickness a
 // closed prism.
 const char* AppendFilledOutline(std::string& out, TranslateContext& context, const DxfGroup& groups,

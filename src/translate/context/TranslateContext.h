@@ -22,6 +22,7 @@
 namespace vantorel {
 
 class BlockBases;
+class DxfDocument;
 
 struct TranslateContext {
     bool MegaPov = false;
@@ -79,6 +80,10 @@ struct TranslateContext {
     std::size_t entityStart = 0;
     std::string entityWord;
     bool typeWithoutBranch = false;
+    // The drawing being converted, for data kept apart from its entities
+    // (the ACIS bytes of solids from R2013 on); none: only what the
+    // entities hold is read.
+    const DxfDocument* Document = nullptr;
     // Which layers are off or frozen and their colours, read by AllGeometry;
     // none: every layer is shown, in colour 7.
     const LayerStates* Layers = nullptr;
