@@ -17,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 
 namespace vantorel {
 
@@ -92,6 +93,8 @@ private:
     QCheckBox* chkPlaceInserts;
     QCheckBox* chkAllGeometry;
     QCheckBox* chkFrame;
+    QCheckBox* chkSmooth;
+    QSpinBox* spnSmoothAngle;
     QLabel* lblStatus;
     QProgressBar* pbReading;
 };

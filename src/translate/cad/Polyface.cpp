@@ -160,17 +160,27 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
     // Faces naming a vertex that is still to come wait for the end.
     std::vector<std::array<std::int64_t, 4>> waiting;
     auto addFace = [&](const std::array<std::int64_t, 4>& face) {
-        // The usual face, a triangle, straight in.
-        if (face[3] == 0 && face[0] != 0 && face[1] != 0 && face[2] != 0) {
-            dropped += !mesh.AddTriangle(std::abs(face[0]) - 1, std::abs(face[1]) - 1,
-                                         std::abs(face[2]) - 1);
-            return;
-        }
+        // A negative corner: the edge that leaves it is invisible, as the
+        // inner edges of a curved surface are.
+        bool soft[4];
         std::int64_t corners[4];
         std::size_t count = 0;
         for (const std::int64_t corner : face)
-            if (corner != 0) corners[count++] = std::abs(corner) - 1;
-        if (!mesh.AddPolygon(corners, count)) ++dropped;
+            if (corner != 0) {
+                soft[count] = corner < 0;
+                corners[count++] = std::abs(corner) - 1;
+            }
+        // The usual face, a triangle, straight in.
+        if (face[3] == 0 && count == 3) {
+            if (!mesh.AddTriangle(corners[0], corners[1], corners[2])) {
+                ++dropped;
+                return;
+            }
+            if (soft[0] || soft[1] || soft[2])
+                mesh.MarkSoft(static_cast<std::uint8_t>(soft[0] | soft[1] << 1 | soft[2] << 2));
+            return;
+        }
+        if (!mesh.AddPolygon(corners, count, soft)) ++dropped;
     };
 
     Record record;

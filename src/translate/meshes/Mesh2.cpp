@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "reader/ValueText.h"
+#include "translate/meshes/Gathering.h"
 #include "translate/text/TextOut.h"
 
 namespace vantorel {
@@ -140,20 +141,36 @@ bool TriangleMesh::Add(const std::array<DxfGroup, 3>& Coordinates) {
     return true;
 }
 
-bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
+bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count,
+                              const bool* SoftAfter) {
     // The usual face, three distinct corners in range, goes straight in.
-    if (Count == 3) return AddTriangle(Corners[0], Corners[1], Corners[2]);
+    if (Count == 3) {
+        if (!AddTriangle(Corners[0], Corners[1], Corners[2])) return false;
+        if (SoftAfter)
+            MarkSoft(static_cast<std::uint8_t>(SoftAfter[0] | SoftAfter[1] << 1 | SoftAfter[2] << 2));
+        return true;
+    }
     const auto size = static_cast<std::int64_t>(vertices.size());
     // Most polygons are triangles and quads: they need no memory of their own.
     std::int64_t few[4];
+    bool fewSoft[4];
     std::vector<std::int64_t> many;
+    std::vector<char> manySoft;
     std::int64_t* kept = Count <= 4 ? few : (many.resize(Count), many.data());
+    bool* keptSoft =
+        Count <= 4 ? fewSoft : (manySoft.resize(Count), reinterpret_cast<bool*>(manySoft.data()));
     std::size_t n = 0;
     for (std::size_t k = 0; k < Count; ++k) {
         if (Corners[k] < 0 || Corners[k] >= size) return false;
+        // Of a corner that repeats, the edge that leaves its last copy is the
+        // one that goes on.
         if (n == 0 || kept[n - 1] != Corners[k]) kept[n++] = Corners[k];
+        keptSoft[n - 1] = SoftAfter && SoftAfter[k];
     }
-    while (n > 1 && kept[n - 1] == kept[0]) --n;
+    while (n > 1 && kept[n - 1] == kept[0]) {
+        keptSoft[n - 2] = keptSoft[n - 1];
+        --n;
+    }
     if (n < 3) return false;
     if (n <= 4) {
         // Only the two diagonals are left to compare.
@@ -164,18 +181,63 @@ bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     }
     const auto first = static_cast<std::uint32_t>(kept[0]);
-    for (std::size_t k = 1; k + 1 < n; ++k)
+    for (std::size_t k = 1; k + 1 < n; ++k) {
         Add(first, static_cast<std::uint32_t>(kept[k]), static_cast<std::uint32_t>(kept[k + 1]));
+        // The fan's spokes lie inside the polygon.
+        const bool in = k > 1 || keptSoft[0];
+        const bool out = k + 2 < n || keptSoft[n - 1];
+        MarkSoft(static_cast<std::uint8_t>(in | keptSoft[k] << 1 | out << 2));
+    }
     return true;
 }
 
+namespace {
+
+// Drops the triangles that show nothing, with what belongs to each.
+void DropDegenerate(TriangleMesh& mesh) {
+    const bool normalIndices = mesh.normalIndices.size() == mesh.triangles.size();
+    // Triangles added after the last soft one have no soft edges.
+    const bool soft = !mesh.soft.empty();
+    if (soft) mesh.soft.resize(mesh.triangles.size(), 0);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < mesh.triangles.size(); ++k) {
+        if (IsDegenerate(mesh, mesh.triangles[k])) continue;
+        mesh.triangles[kept] = mesh.triangles[k];
+        if (normalIndices) mesh.normalIndices[kept] = mesh.normalIndices[k];
+        if (soft) mesh.soft[kept] = mesh.soft[k];
+        ++kept;
+    }
+    mesh.triangles.resize(kept);
+    if (normalIndices) mesh.normalIndices.resize(kept);
+    if (soft) mesh.soft.resize(kept);
+}
+
+// ",\n<a,b,c>" for each triangle of `list`.
+void PutIndices(ChunkedText& text, const IndexTexts& indices,
+                const std::vector<TriangleMesh::Triangle>& list) {
+    for (const TriangleMesh::Triangle& t : list) {
+        char* at = text.Room(3 * IndexTexts::kRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        at = indices.Write(at, t[0]);
+        *at++ = ',';
+        at = indices.Write(at, t[1]);
+        *at++ = ',';
+        at = indices.Write(at, t[2]);
+        *at++ = '>';
+        text.Done(at);
+    }
+}
+
+}  // namespace
+
 bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh) {
     using detail::kLineBreak;
-    Mesh.triangles.erase(
-        std::remove_if(Mesh.triangles.begin(), Mesh.triangles.end(),
-                       [&Mesh](const TriangleMesh::Triangle& t) { return IsDegenerate(Mesh, t); }),
-        Mesh.triangles.end());
+    DropDegenerate(Mesh);
     if (Mesh.triangles.empty()) return false;
+    if (Context.Gathering) {
+        Context.Gathering->Take(Mesh);
+        return true;
+    }
 
     ChunkedText text(Out, Context);
     std::string head(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
@@ -206,7 +268,9 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         text.Done(at);
         Context.AddToExtent(p);
     }
-    if (Mesh.normals.size() == Mesh.vertices.size()) {
+    const bool normalIndices =
+        !Mesh.normalIndices.empty() && Mesh.normalIndices.size() == Mesh.triangles.size();
+    if (normalIndices || Mesh.normals.size() == Mesh.vertices.size()) {
         text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_vectors { ");
         at = text.Room(kIndexTextRoom);
         text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normals.size())));
@@ -225,17 +289,12 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text.Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
     at = text.Room(kIndexTextRoom);
     text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
-    const IndexTexts indices(Mesh.vertices.size());
-    for (const TriangleMesh::Triangle& t : Mesh.triangles) {
-        at = text.Room(3 * IndexTexts::kRoom + 6);
-        at = ChunkedText::Copy(at, ",\n<");
-        at = indices.Write(at, t[0]);
-        *at++ = ',';
-        at = indices.Write(at, t[1]);
-        *at++ = ',';
-        at = indices.Write(at, t[2]);
-        *at++ = '>';
-        text.Done(at);
+    PutIndices(text, IndexTexts(Mesh.vertices.size()), Mesh.triangles);
+    if (normalIndices) {
+        text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_indices { ");
+        at = text.Room(kIndexTextRoom);
+        text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normalIndices.size())));
+        PutIndices(text, IndexTexts(Mesh.normals.size()), Mesh.normalIndices);
     }
     text.Put("\n" + inner + "}" + kLineBreak);
     return true;
