@@ -2,6 +2,7 @@
 
 #include "geometry/PolygonCheck.h"
 #include "translate/meshes/Gathering.h"
+#include "translate/meshes/Mesh2.h"
 #include "translate/text/TextOut.h"
 
 namespace vantorel::detail {
@@ -113,30 +114,31 @@ const char* GatherFace(TranslateContext& context, const FaceCorners& corners,
         const int reached = distinct[(j + 1) % count];
         return ((invisible >> ((reached + 3) % 4)) & 1) != 0;
     };
-    // The triangles (as places among the distinct corners) and which of
-    // their edges are soft.
+    // The triangles, as places among the distinct corners (4: where two
+    // edges cross), and which of their edges are soft.
     int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    Vec3 points[5];
+    for (int j = 0; j < count; ++j) points[j] = corners.point[distinct[j]];
     if (count == 4 && PovRayDrawsPolygon(corners.point, 4)) {
-        // A flat quad that is not convex is cut from its inner corner.
-        const Vec3 a = mesh.vertices[0];
-        const Vec3 first = Cross(mesh.vertices[1] - a, mesh.vertices[2] - a);
-        const Vec3 second = Cross(mesh.vertices[2] - a, mesh.vertices[3] - a);
-        if (Dot(first, second) < 0) {
-            triangles[0][0] = 1, triangles[0][1] = 2, triangles[0][2] = 3;
-            triangles[1][0] = 1, triangles[1][1] = 3, triangles[1][2] = 0;
+        const Vec3 quad[4] = {mesh.vertices[0], mesh.vertices[1], mesh.vertices[2],
+                              mesh.vertices[3]};
+        Vec3 crossing;
+        if (!FlatQuadTriangles(quad, triangles, crossing)) {
+            mesh.Add(crossing);
+            mesh.places.push_back({-1, -1, -1});
+            points[4] = {crossing.x, crossing.z, crossing.y};
         }
     }
     const int made = count == 4 ? 2 : 1;
     for (int t = 0; t < made; ++t) {
         const int* tri = triangles[t];
-        if (!PovRayDrawsTriangle(corners.point[distinct[tri[0]]], corners.point[distinct[tri[1]]],
-                                 corners.point[distinct[tri[2]]]))
-            continue;
+        if (!PovRayDrawsTriangle(points[tri[0]], points[tri[1]], points[tri[2]])) continue;
         mesh.Add(static_cast<std::uint32_t>(tri[0]), static_cast<std::uint32_t>(tri[1]),
                  static_cast<std::uint32_t>(tri[2]));
         std::uint8_t soft = 0;
         for (int e = 0; e < 3; ++e) {
             const int from = tri[e], to = tri[(e + 1) % 3];
+            if (from == 4 || to == 4) continue;  // halves of the edges that cross
             // An edge of the outline joins neighbours; any other is the diagonal.
             const bool outline = (from + 1) % count == to || (to + 1) % count == from;
             const bool isSoft = !outline || edgeSoft((from + 1) % count == to ? from : to);

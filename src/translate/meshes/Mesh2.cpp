@@ -1,6 +1,7 @@
 #include "translate/meshes/Mesh2.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -189,6 +190,75 @@ bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count,
         MarkSoft(static_cast<std::uint8_t>(in | keptSoft[k] << 1 | out << 2));
     }
     return true;
+}
+
+namespace {
+
+// Where the segments p0 p1 and q0 q1 of one plane (whose normal is mostly
+// along the axis `drop`) cross inside both; false when they do not.
+bool Crossing(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1, int drop, Vec3& at) {
+    auto u = [drop](Vec3 v) { return drop == 0 ? v.y : v.x; };
+    auto w = [drop](Vec3 v) { return drop == 2 ? v.y : v.z; };
+    const double rx = u(p1) - u(p0), ry = w(p1) - w(p0);
+    const double sx = u(q1) - u(q0), sy = w(q1) - w(q0);
+    const double denominator = rx * sy - ry * sx;
+    if (denominator == 0) return false;
+    const double qx = u(q0) - u(p0), qy = w(q0) - w(p0);
+    const double s = (qx * sy - qy * sx) / denominator, t = (qx * ry - qy * rx) / denominator;
+    if (!(s > 0 && s < 1 && t > 0 && t < 1)) return false;
+    at = p0 + s * (p1 - p0);
+    return true;
+}
+
+}  // namespace
+
+bool FlatQuadTriangles(const Vec3 (&Corners)[4], int (&Triangles)[2][3], Vec3& Crossing) {
+    const Vec3 a = Corners[0];
+    const Vec3 first = Cross(Corners[1] - a, Corners[2] - a);
+    const Vec3 second = Cross(Corners[2] - a, Corners[3] - a);
+    // The plane's normal; a quad whose edges cross has halves that face
+    // apart, so one half's is taken.
+    const Vec3 normal = Length(first) >= Length(second) ? first : second;
+    const double nx = std::abs(normal.x), ny = std::abs(normal.y), nz = std::abs(normal.z);
+    const int drop = nx >= ny && nx >= nz ? 0 : (ny >= nz ? 1 : 2);
+    auto set = [&Triangles](int t, int p, int q, int r) {
+        Triangles[t][0] = p, Triangles[t][1] = q, Triangles[t][2] = r;
+    };
+    // Edges that cross: the polygon is filled between them and the others.
+    if (vantorel::Crossing(Corners[1], Corners[2], Corners[3], Corners[0], drop, Crossing)) {
+        set(0, 0, 1, 4);
+        set(1, 2, 3, 4);
+        return false;
+    }
+    if (vantorel::Crossing(Corners[0], Corners[1], Corners[2], Corners[3], drop, Crossing)) {
+        set(0, 1, 2, 4);
+        set(1, 3, 0, 4);
+        return false;
+    }
+    if (Dot(first, second) < 0) {
+        set(0, 1, 2, 3);
+        set(1, 1, 3, 0);
+    } else {
+        set(0, 0, 1, 2);
+        set(1, 0, 2, 3);
+    }
+    return true;
+}
+
+void TriangleMesh::AddFlatQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
+    const std::uint32_t at[4] = {A, B, C, D};
+    const Vec3 corners[4] = {vertices[A], vertices[B], vertices[C], vertices[D]};
+    int triangles[2][3];
+    Vec3 crossing;
+    const bool diagonal = FlatQuadTriangles(corners, triangles, crossing);
+    const std::uint32_t middle = diagonal ? 0 : Add(crossing);
+    for (const auto& t : triangles) {
+        Add(t[0] == 4 ? middle : at[t[0]], t[1] == 4 ? middle : at[t[1]],
+            t[2] == 4 ? middle : at[t[2]]);
+        // The diagonal is the edge from the last corner back to the first
+        // in the first triangle, from the first to the second in the other.
+        if (diagonal) MarkSoft(&t == &triangles[0] ? 4 : 1);
+    }
 }
 
 namespace {

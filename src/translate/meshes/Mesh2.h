@@ -73,14 +73,11 @@ struct TriangleMesh {
         Add(A, C, D);
         MarkSoft(1);
     }
-    // A flat quad a b c d cut along the diagonal inside it (a c, or b d when
-    // the quad bends in at b or d), the diagonal soft.
-    void AddFlatQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
-        const Vec3 a = vertices[A];
-        if (Dot(Cross(vertices[B] - a, vertices[C] - a), Cross(vertices[C] - a, vertices[D] - a)) < 0)
-            AddSoftQuad(B, C, D, A);
-        else AddSoftQuad(A, B, C, D);
-    }
+    // A flat quad a b c d as POV-Ray fills the polygon: cut along the
+    // diagonal inside it (a c, or b d when it bends in at b or d), the
+    // diagonal soft; a quad whose edges cross as the two triangles between
+    // the crossing and the edges that do not.
+    void AddFlatQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D);
     // The polygon through `Corners` (positions in `vertices`) as a fan of
     // triangles. Neighbouring corners that repeat count once (exporters
     // write triangles as quads whose last corner repeats); false, and
@@ -92,6 +89,11 @@ struct TriangleMesh {
     bool AddPolygon(const std::int64_t* Corners, std::size_t Count,
                     const bool* SoftAfter = nullptr);
 };
+
+// How POV-Ray fills a flat polygon of the four `Corners`: two triangles over
+// the corners 0 to 3 and, when two edges cross, 4 for the crossing point,
+// given in `Crossing`. Returns whether a diagonal (not a crossing) cuts it.
+bool FlatQuadTriangles(const Vec3 (&Corners)[4], int (&Triangles)[2][3], Vec3& Crossing);
 
 // Appends the mesh2 of `Mesh` at `Indent`: "mesh2 {", the vertex_vectors,
 // the normal_vectors when the mesh has one per vertex or normal indices, and
