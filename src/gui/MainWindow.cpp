@@ -175,7 +175,7 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     chkAllGeometry = MakeOption(this, "chkAllGeometry", "Convert &all 3D geometry", false);
     chkFrame = MakeOption(this, "chkFrame", "Add camera and &lights", false);
     // Smoothing shades the surfaces of all 3D geometry, below an angle.
-    chkSmooth = MakeOption(this, "chkSmooth", "Smoot&h shading below", false);
+    chkSmooth = MakeOption(this, "chkSmooth", "Smoot&h below", false);
     spnSmoothAngle = new QSpinBox(this);
     spnSmoothAngle->setObjectName(QStringLiteral("spnSmoothAngle"));
     spnSmoothAngle->setRange(1, 180);
@@ -217,8 +217,8 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     layout.Place(chkPlaceInserts, 1440, 1440, 1935, 195);
     layout.Place(chkAllGeometry, 1440, 1680, 1935, 195);
     layout.Place(chkFrame, 1440, 1920, 1935, 195);
-    layout.Place(chkSmooth, 1440, 2205, 1335, 195);
-    layout.Place(spnSmoothAngle, 2790, 2130, 585, 345);
+    layout.Place(chkSmooth, 1440, 2205, 1320, 195);
+    layout.Place(spnSmoothAngle, 2775, 2130, 600, 345);
     layout.Place(lblStatus, 0, 2535, 3375, 255);
     layout.Place(pbReading, 0, 2535, 3375, 255);
     layout.Apply(3390, 2820);
