@@ -143,6 +143,7 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
     bool seen[3][4] = {};
     int missing = 12;
     const bool gathered = context.Gathering != nullptr;
+    std::int8_t places[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // "0" has none
     std::string_view edges;
     bool edgesSeen = !gathered;
     for (DxfGroup pair = groups; pair && (missing > 0 || !edgesSeen); pair = pair.NextGroup()) {
@@ -156,10 +157,18 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
         if (code < 10 || code > 33 || k > 3 || seen[axis][k]) continue;
         seen[axis][k] = true;
         corner[axis][k] = pair.Value();
+        --missing;
+        // A gathered face keeps the decimals of plain numbers, read where
+        // they stand.
+        int decimals = -1;
+        if (gathered && pair.PlainDecimal(value[axis][k], decimals) && decimals <= 100) {
+            places[k][axis] = static_cast<std::int8_t>(decimals);
+            continue;
+        }
+        places[k][axis] = -1;
         const std::optional<double> number = NumberTextValue(corner[axis][k]);
         if (!number) return detail::kNotACoordinate;
         value[axis][k] = *number;
-        --missing;
     }
     detail::FaceCorners corners;
     for (int k = 0; k < 4; ++k) {
@@ -171,16 +180,6 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
     }
     const char* failure = nullptr;
     if (gathered) {
-        std::int8_t places[4][3];
-        for (int k = 0; k < 4; ++k)
-            for (int axis = 0; axis < 3; ++axis) {
-                double read = 0;
-                int decimals = -1;
-                if (!PlainDecimalValue(corner[axis][k], read, decimals) ||
-                    read != value[axis][k] || decimals > 100)
-                    decimals = -1;
-                places[k][axis] = static_cast<std::int8_t>(decimals);
-            }
         // Flags that are no number hide no edge.
         const auto invisible = static_cast<unsigned>(IntegerValue16(edges).value_or(0));
         failure = detail::GatherFace(context, corners, places, invisible, "3DFACE has no area");
@@ -248,7 +247,7 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
         } else {
             // The triangles join the mesh of the clause the entity would
             // have closed with.
-            std::string clause;
+            std::string& clause = context.Gathering->ClauseText();
             detail::AppendTexture(clause, context, groups, indent);
             context.Gathering->Commit(clause);
         }

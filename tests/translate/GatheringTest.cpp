@@ -145,8 +145,9 @@ Drawn Read(const std::string& body) {
                 if (found > 0 && (object[found - 1] == '\r' || object[found - 1] == '\n'))
                     clauseAt = found;
         const std::string geometry = object.substr(0, clauseAt);
-        const std::string clause =
-            clauseAt == std::string::npos ? "" : object.substr(clauseAt, object.size() - 3 - clauseAt);
+        const std::string clause = clauseAt == std::string::npos
+                                       ? ""
+                                       : object.substr(clauseAt, object.size() - 3 - clauseAt);
         Surface& surface = drawn.byClause[clause];
         // Polygon meshes are written without indentation.
         const std::size_t start = geometry.find_first_not_of(' ');
@@ -155,7 +156,8 @@ Drawn Read(const std::string& body) {
             ++drawn.meshes;
             const Mesh2 mesh = ReadMesh2(geometry);
             drawn.normalIndices += mesh.normalIndices.size();
-            EXPECT_TRUE(mesh.normalIndices.empty() || mesh.normalIndices.size() == mesh.faces.size());
+            EXPECT_TRUE(mesh.normalIndices.empty() ||
+                        mesh.normalIndices.size() == mesh.faces.size());
             for (const Vec3& f : mesh.faces)
                 surface.Add(mesh.vertices.at(std::size_t(f.x)), mesh.vertices.at(std::size_t(f.y)),
                             mesh.vertices.at(std::size_t(f.z)));
@@ -206,14 +208,23 @@ Pairs Square(const char* layer, double z, Pairs extra = {}) {
 // A polygon mesh of M x N vertices round the z axis (closed in N), rows
 // along z; smooth when the extended data says so.
 Pairs PolygonMesh(int m, int n, bool smooth) {
-    Pairs pairs = {{0, "POLYLINE"}, {8, "WALLS"},          {66, "1"},         {70, "48"},
-                   {71, std::to_string(m)}, {72, std::to_string(n)}, {1001, "VANTOREL"},
+    Pairs pairs = {{0, "POLYLINE"},
+                   {8, "WALLS"},
+                   {66, "1"},
+                   {70, "48"},
+                   {71, std::to_string(m)},
+                   {72, std::to_string(n)},
+                   {1001, "VANTOREL"},
                    {1070, smooth ? "1" : "0"}};
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) {
             const double angle = 2 * std::numbers::pi * j / n;
-            pairs.insert(pairs.end(), {{0, "VERTEX"}, {8, "WALLS"}, {10, Num(std::cos(angle))},
-                                       {20, Num(std::sin(angle))}, {30, Num(i)}, {70, "64"}});
+            pairs.insert(pairs.end(), {{0, "VERTEX"},
+                                       {8, "WALLS"},
+                                       {10, Num(std::cos(angle))},
+                                       {20, Num(std::sin(angle))},
+                                       {30, Num(i)},
+                                       {70, "64"}});
         }
     pairs.insert(pairs.end(), {{0, "SEQEND"}, {8, "WALLS"}});
     return pairs;
@@ -230,11 +241,15 @@ Pairs Polyface(const char* layer, const std::vector<Vec3>& points,
                    {71, std::to_string(points.size())},
                    {72, std::to_string(faces.size())}};
     for (const Vec3& p : points)
-        pairs.insert(pairs.end(), {{0, "VERTEX"}, {8, layer}, {10, Num(p.x)}, {20, Num(p.y)},
-                                   {30, Num(p.z)}, {70, "192"}});
+        pairs.insert(pairs.end(), {{0, "VERTEX"},
+                                   {8, layer},
+                                   {10, Num(p.x)},
+                                   {20, Num(p.y)},
+                                   {30, Num(p.z)},
+                                   {70, "192"}});
     for (const std::vector<int>& face : faces) {
-        pairs.insert(pairs.end(), {{0, "VERTEX"}, {8, layer}, {10, "0"}, {20, "0"}, {30, "0"},
-                                   {70, "128"}});
+        pairs.insert(pairs.end(),
+                     {{0, "VERTEX"}, {8, layer}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "128"}});
         for (std::size_t k = 0; k < face.size(); ++k)
             pairs.push_back({71 + static_cast<int>(k), std::to_string(face[k])});
     }
@@ -249,19 +264,19 @@ struct GatherCase {
 };
 
 std::vector<GatherCase> GatherCases() {
-    const Pairs block = Concat({{{0, "BLOCK"}, {2, "PART"}, {70, "0"}, {10, "0"}, {20, "0"},
-                                 {30, "0"}, {3, "PART"}},
-                                Square("0", 0),
-                                Square("WALLS", 1),
-                                Square("0", 2, {{62, "5"}}),
-                                {{0, "ENDBLK"}}});
+    const Pairs block = Concat(
+        {{{0, "BLOCK"}, {2, "PART"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "PART"}},
+         Square("0", 0),
+         Square("WALLS", 1),
+         Square("0", 2, {{62, "5"}}),
+         {{0, "ENDBLK"}}});
     const Pairs insert = {{0, "INSERT"}, {8, "WALLS"}, {2, "PART"}, {10, "0"}, {20, "0"}};
-    const Pairs solid = {{0, "SOLID"}, {8, "WALLS"}, {39, "2"}, {10, "0"}, {20, "0"},
-                         {11, "2"},    {21, "0"},    {12, "0"}, {22, "1"}, {13, "2"}, {23, "1"}};
-    const Pairs flatSolid = {{0, "SOLID"}, {8, "0"}, {10, "5"}, {20, "0"}, {11, "6"},
+    const Pairs solid = {{0, "SOLID"}, {8, "WALLS"}, {39, "2"}, {10, "0"}, {20, "0"}, {11, "2"},
+                         {21, "0"},    {12, "0"},    {22, "1"}, {13, "2"}, {23, "1"}};
+    const Pairs flatSolid = {{0, "SOLID"}, {8, "0"},  {10, "5"}, {20, "0"}, {11, "6"},
                              {21, "0"},    {12, "5"}, {22, "1"}, {13, "5"}, {23, "1"}};
-    const Pairs thickLine = {{0, "LINE"}, {8, "WALLS"}, {39, "1.5"}, {10, "0"}, {20, "3"},
-                             {11, "4"},   {21, "3"}};
+    const Pairs thickLine = {{0, "LINE"}, {8, "WALLS"}, {39, "1.5"}, {10, "0"},
+                             {20, "3"},   {11, "4"},    {21, "3"}};
     return {
         {"two layers, interleaved",
          Concat({Square("WALLS", 0), Square("0", 1), Square("WALLS", 2), Square("0", 3)}),
@@ -277,7 +292,8 @@ std::vector<GatherCase> GatherCases() {
                  Face("0", {0, 0, 1}, {1, 0, 2}, {1, 1, 1}, {0, 1, 2.5})}),
          {}},
         {"SOLID with thickness, flat SOLID, thick LINE", Concat({solid, flatSolid, thickLine}), {}},
-        {"smooth and flat polygon meshes", Concat({PolygonMesh(3, 6, true), PolygonMesh(2, 5, false)}),
+        {"smooth and flat polygon meshes",
+         Concat({PolygonMesh(3, 6, true), PolygonMesh(2, 5, false)}),
          {}},
         {"polyface mesh of quads and triangles",
          Polyface("WALLS", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}},
@@ -330,14 +346,16 @@ bool Parallel(Vec3 a, Vec3 b) { return std::abs(Dot(a, b)) > 0.9999 * Length(a) 
 // A fold of two unit squares at a right angle along the y axis, with the
 // fold's edge drawn invisible or not, as polyface faces and as 3DFACEs.
 TEST(Smoothing, AnInvisibleEdgeNeverCreasesAVisibleOneSharperThanTheAngleDoes) {
-    const std::vector<Vec3> points = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}};
+    const std::vector<Vec3> points = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                      {1, 0, 0}, {0, 1, 1}, {0, 0, 1}};
     const struct {
         const char* name;
         Pairs entities;
         bool invisible;
     } cases[] = {
         {"polyface, fold visible", Polyface("WALLS", points, {{1, 2, 3, 4}, {2, 1, 6, 5}}), false},
-        {"polyface, fold invisible", Polyface("WALLS", points, {{-1, 2, 3, 4}, {-2, 1, 6, 5}}), true},
+        {"polyface, fold invisible", Polyface("WALLS", points, {{-1, 2, 3, 4}, {-2, 1, 6, 5}}),
+         true},
         {"3DFACEs, fold visible",
          Concat({Face("WALLS", points[0], points[1], points[2], points[3]),
                  Face("WALLS", points[1], points[0], points[5], points[4])}),
@@ -385,9 +403,10 @@ Pairs FacetedSphere(int segments) {
     std::vector<Vec3> points = {{0, 0, -1}, {0, 0, 1}};
     for (int i = 1; i < rings; ++i)
         for (int j = 0; j < segments; ++j) {
-            const double polar = std::numbers::pi * i / rings, around = 2 * std::numbers::pi * j / segments;
-            points.push_back({std::sin(polar) * std::cos(around), std::sin(polar) * std::sin(around),
-                              -std::cos(polar)});
+            const double polar = std::numbers::pi * i / rings,
+                         around = 2 * std::numbers::pi * j / segments;
+            points.push_back({std::sin(polar) * std::cos(around),
+                              std::sin(polar) * std::sin(around), -std::cos(polar)});
         }
     auto at = [segments](int ring, int j) { return 3 + (ring - 1) * segments + (j % segments); };
     std::vector<std::vector<int>> faces;
@@ -452,8 +471,7 @@ TEST(Smoothing, ACylindersCapsKeepTheirEdges) {
 // The share of pixels that differ by more than `levels` in a channel,
 // among all of them or, `inside`, among those that both pictures cover
 // (the background is black).
-double Differing(const test::Image& a, const test::Image& b, int levels = 16,
-                 bool inside = false) {
+double Differing(const test::Image& a, const test::Image& b, int levels = 16, bool inside = false) {
     EXPECT_EQ(a.rgb.size(), b.rgb.size());
     if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1;
     std::size_t differ = 0, counted = 0;
@@ -476,12 +494,15 @@ double Differing(const test::Image& a, const test::Image& b, int levels = 16,
 // left, seen from above the x axis.
 test::Image Render(const test::TempFolder& folder, const std::string& name,
                    const std::string& objects) {
-    folder.Write(name + ".pov",
-                 "#declare WALLS = texture { pigment { color rgb <1, 0.8, 0.6> } }\n"
-                 "camera { orthographic location <0, 2.5, -5> look_at <0, 0, 0> right 3.2*x up 2.4*y }\n"
-                 "light_source { <-10, 10, -10> color rgb 1 }\n"
-                 "union {\n" + objects + "\n}\n");
-    const test::Rendering rendering = test::RenderScene(folder.Path(), name + ".pov", name + ".ppm", 160, 120);
+    folder.Write(
+        name + ".pov",
+        "#declare WALLS = texture { pigment { color rgb <1, 0.8, 0.6> } }\n"
+        "camera { orthographic location <0, 2.5, -5> look_at <0, 0, 0> right 3.2*x up 2.4*y }\n"
+        "light_source { <-10, 10, -10> color rgb 1 }\n"
+        "union {\n" +
+            objects + "\n}\n");
+    const test::Rendering rendering =
+        test::RenderScene(folder.Path(), name + ".pov", name + ".ppm", 160, 120);
     EXPECT_TRUE(rendering.ok) << rendering.output;
     return test::ReadPpm(folder.File(name + ".ppm"));
 }
@@ -495,22 +516,23 @@ TEST(Smoothing, FacetedSphereAndCylinderRenderCloseToPovRaysOwn) {
         const char* own;
     } cases[] = {
         {"sphere", FacetedSphere(24), "sphere { <0, 0, 0>, 1 texture { WALLS } }"},
-        {"cylinder", FacetedCylinder(24), "cylinder { <0, -1, 0>, <0, 1, 0>, 1 texture { WALLS } }"},
+        {"cylinder", FacetedCylinder(24),
+         "cylinder { <0, -1, 0>, <0, 1, 0>, 1 texture { WALLS } }"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Image own = Render(folder, std::string(c.name) + "-own", c.own);
-        const test::Image flat =
-            Render(folder, std::string(c.name) + "-flat", Translate(c.faceted, {}, true).bodies.back());
+        const test::Image flat = Render(folder, std::string(c.name) + "-flat",
+                                        Translate(c.faceted, {}, true).bodies.back());
         const test::Image smooth = Render(folder, std::string(c.name) + "-smooth",
                                           Translate(c.faceted, {}, true, 30).bodies.back());
         // The shading inside the outline, where facets show; the outline
         // itself is the facets' whatever the normals.
         const double flatShare = Differing(own, flat, 4, true),
                      smoothShare = Differing(own, smooth, 4, true);
-        std::cout << c.name << ": pixels inside differing from POV-Ray's own, faceted "
-                  << flatShare << ", smooth " << smoothShare << ", all pixels, smooth "
-                  << Differing(own, smooth) << "\n";
+        std::cout << c.name << ": pixels inside differing from POV-Ray's own, faceted " << flatShare
+                  << ", smooth " << smoothShare << ", all pixels, smooth " << Differing(own, smooth)
+                  << "\n";
         EXPECT_LT(smoothShare, 0.06);
         EXPECT_LT(smoothShare, flatShare / 4);
         EXPECT_LT(Differing(own, smooth), 0.02);
@@ -524,10 +546,20 @@ TEST(Gathering, TheGatheredSceneDrawsThePictureOfTheSeparateObjects) {
     for (const GatherCase& c : GatherCases())
         if (c.blocks.empty()) all = Concat({all, c.entities});
     // A SOLID whose corners cross, drawn as POV-Ray fills its polygon.
-    all = Concat({all, {{0, "SOLID"}, {8, "WALLS"}, {10, "-2"}, {20, "-1"}, {11, "-1"},
-                        {21, "-1"}, {12, "-2"}, {22, "0"}, {13, "-1"}, {23, "0"}}});
+    all = Concat({all,
+                  {{0, "SOLID"},
+                   {8, "WALLS"},
+                   {10, "-2"},
+                   {20, "-1"},
+                   {11, "-1"},
+                   {21, "-1"},
+                   {12, "-2"},
+                   {22, "0"},
+                   {13, "-1"},
+                   {23, "0"}}});
     const std::string layers = "#declare WALLS = texture { pigment { color rgb <1, 0.8, 0.6> } }\n";
-    const test::Image separate = Render(folder, "separate", Translate(all, {}, false).bodies.back());
+    const test::Image separate =
+        Render(folder, "separate", Translate(all, {}, false).bodies.back());
     const test::Image gathered = Render(folder, "gathered", Translate(all, {}, true).bodies.back());
     // The picture is not empty, and the same.
     std::size_t lit = 0;

@@ -99,7 +99,7 @@ const char* GatherFace(TranslateContext& context, const FaceCorners& corners,
         if (!repeated) distinct[count++] = k;
     }
     if (count < 3) return noArea;
-    TriangleMesh mesh;
+    TriangleMesh& mesh = context.Gathering->Scratch();
     for (int j = 0; j < count; ++j) {
         // The corners are held x, z, y, as written; the mesh wants the
         // drawing's axes.

@@ -19,9 +19,9 @@ Vec3 AsVec3(const Point3D& p) { return {p.x, p.y, p.z}; }
 const char* AppendGridMesh(std::string& out, TranslateContext& context, const DxfGroup& groups,
                            const DxfGroup& extData, const DxfEntity& entity, std::int16_t indent) {
     MeshGrid grid;
-    if (const char* failure = ReadMeshGrid(grid, groups, extData, entity,
-                                           MeshSmoothing::kFlatWithoutSwitch,
-                                           SmoothedSurface::kFitted))
+    if (const char* failure =
+            ReadMeshGrid(grid, groups, extData, entity, MeshSmoothing::kFlatWithoutSwitch,
+                         SmoothedSurface::kFitted))
         return failure;
     const std::int32_t M = grid.shape.M, N = grid.shape.N;
     const bool smooth = grid.smooth;

@@ -15,18 +15,27 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 class WeldTable {
 public:
     std::uint32_t Find(TriangleMesh& mesh, Vec3 p, const std::array<std::int8_t, 3>& places) {
+        const std::size_t hash = Hash(p);
+        // Faces that share a vertex mostly come close together in a
+        // drawing: the vertices met lately are looked up in a small table
+        // that stays in the cache before the large one is.
+        Recent& recent = recent_[hash & (kRecent - 1)];
+        if (recent.index != kNone && Same(recent.point, p)) return recent.index;
         if (2 * (mesh.vertices.size() + 1) > slots_.size()) Grow(mesh);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = Hash(p) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             std::uint32_t& slot = slots_[at];
             if (slot == kNone) {
                 slot = static_cast<std::uint32_t>(mesh.vertices.size());
                 Append(mesh.vertices, p);
                 Append(mesh.places, places);
+                recent = {p, slot};
                 return slot;
             }
-            const Vec3 q = mesh.vertices[slot];
-            if (q.x == p.x && q.y == p.y && q.z == p.z) return slot;
+            if (Same(mesh.vertices[slot], p)) {
+                recent = {p, slot};
+                return slot;
+            }
         }
     }
 
@@ -53,7 +62,15 @@ private:
         slots_.swap(slots);
     }
 
+    static bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+    struct Recent {
+        Vec3 point;
+        std::uint32_t index = kNone;
+    };
+    static constexpr std::size_t kRecent = 1024;
     std::vector<std::uint32_t> slots_;
+    std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
 };
 
 }  // namespace
@@ -69,9 +86,35 @@ struct MeshGathering::Group {
 MeshGathering::MeshGathering(double SmoothDegrees) : smoothDegrees_(SmoothDegrees) {}
 MeshGathering::~MeshGathering() = default;
 
+namespace {
+
+void Clear(TriangleMesh& mesh) {
+    mesh.vertices.clear();
+    mesh.triangles.clear();
+    mesh.places.clear();
+    mesh.normals.clear();
+    mesh.normalIndices.clear();
+    mesh.soft.clear();
+}
+
+}  // namespace
+
 void MeshGathering::Take(TriangleMesh& Mesh) {
     pending_.push_back(std::move(Mesh));
     Mesh = TriangleMesh();
+    pendingClauses_.emplace_back();
+    ownClause_.push_back(0);
+}
+
+void MeshGathering::Take(TriangleMesh& Mesh, std::string Clause) {
+    Take(Mesh);
+    pendingClauses_.back() = std::move(Clause);
+    ownClause_.back() = 1;
+}
+
+TriangleMesh& MeshGathering::Scratch() {
+    Clear(scratch_);
+    return scratch_;
 }
 
 MeshGathering::Group& MeshGathering::GroupFor(const std::string& Clause) {
@@ -85,48 +128,53 @@ MeshGathering::Group& MeshGathering::GroupFor(const std::string& Clause) {
 }
 
 void MeshGathering::Commit(const std::string& Clause) {
-    Group& group = GroupFor(Clause);
-    TriangleMesh& mesh = group.mesh;
-    std::vector<std::uint32_t> map;
-    for (TriangleMesh& part : pending_) {
-        const std::size_t count = part.vertices.size();
-        const bool places = part.places.size() == count;
-        map.resize(count);
-        for (std::size_t k = 0; k < count; ++k)
-            map[k] = group.weld.Find(mesh, part.vertices[k],
-                                     places ? part.places[k] : std::array<std::int8_t, 3>{-1, -1, -1});
-        const bool perCorner =
-            !part.normalIndices.empty() && part.normalIndices.size() == part.triangles.size();
-        const bool perVertex = !perCorner && !part.normals.empty() && part.normals.size() == count;
-        if ((perCorner || perVertex) && !group.ownNormals) {
-            mesh.normalIndices.assign(mesh.triangles.size(), {kNone, kNone, kNone});
-            group.ownNormals = true;
-        }
-        const auto base = static_cast<std::uint32_t>(mesh.normals.size());
-        if (perCorner || perVertex)
-            for (const Vec3& n : part.normals) Append(mesh.normals, n);
-        const bool partSoft = !part.soft.empty();
-        if (partSoft && !group.soft) {
-            mesh.soft.assign(mesh.triangles.size(), 0);
-            group.soft = true;
-        }
-        for (std::size_t t = 0; t < part.triangles.size(); ++t) {
-            const TriangleMesh::Triangle& from = part.triangles[t];
-            const TriangleMesh::Triangle to{map[from[0]], map[from[1]], map[from[2]]};
-            if (to[0] == to[1] || to[1] == to[2] || to[0] == to[2]) continue;
-            Append(mesh.triangles, to);
-            if (group.soft) Append(mesh.soft, t < part.soft.size() ? part.soft[t] : std::uint8_t{0});
-            if (!group.ownNormals) continue;
-            TriangleMesh::Triangle normals{kNone, kNone, kNone};
-            if (perCorner || perVertex) {
-                const TriangleMesh::Triangle& own = perCorner ? part.normalIndices[t] : from;
-                normals = {base + own[0], base + own[1], base + own[2]};
-            }
-            Append(mesh.normalIndices, normals);
-        }
-    }
-    pending_.clear();
+    if (pending_.empty()) return;
+    for (std::size_t k = 0; k < pending_.size(); ++k)
+        Join(GroupFor(ownClause_[k] ? pendingClauses_[k] : Clause), pending_[k]);
+    // The last part's room serves the next entity.
+    scratch_ = std::move(pending_.back());
+    DropPending();
     ++commits_;
+}
+
+void MeshGathering::Join(Group& group, TriangleMesh& part) {
+    TriangleMesh& mesh = group.mesh;
+    std::vector<std::uint32_t>& map = map_;
+    const std::size_t count = part.vertices.size();
+    const bool places = part.places.size() == count;
+    map.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        map[k] = group.weld.Find(mesh, part.vertices[k],
+                                 places ? part.places[k] : std::array<std::int8_t, 3>{-1, -1, -1});
+    const bool perCorner =
+        !part.normalIndices.empty() && part.normalIndices.size() == part.triangles.size();
+    const bool perVertex = !perCorner && !part.normals.empty() && part.normals.size() == count;
+    if ((perCorner || perVertex) && !group.ownNormals) {
+        mesh.normalIndices.assign(mesh.triangles.size(), {kNone, kNone, kNone});
+        group.ownNormals = true;
+    }
+    const auto base = static_cast<std::uint32_t>(mesh.normals.size());
+    if (perCorner || perVertex)
+        for (const Vec3& n : part.normals) Append(mesh.normals, n);
+    const bool partSoft = !part.soft.empty();
+    if (partSoft && !group.soft) {
+        mesh.soft.assign(mesh.triangles.size(), 0);
+        group.soft = true;
+    }
+    for (std::size_t t = 0; t < part.triangles.size(); ++t) {
+        const TriangleMesh::Triangle& from = part.triangles[t];
+        const TriangleMesh::Triangle to{map[from[0]], map[from[1]], map[from[2]]};
+        if (to[0] == to[1] || to[1] == to[2] || to[0] == to[2]) continue;
+        Append(mesh.triangles, to);
+        if (group.soft) Append(mesh.soft, t < part.soft.size() ? part.soft[t] : std::uint8_t{0});
+        if (!group.ownNormals) continue;
+        TriangleMesh::Triangle normals{kNone, kNone, kNone};
+        if (perCorner || perVertex) {
+            const TriangleMesh::Triangle& own = perCorner ? part.normalIndices[t] : from;
+            normals = {base + own[0], base + own[1], base + own[2]};
+        }
+        Append(mesh.normalIndices, normals);
+    }
 }
 
 void MeshGathering::Finish(Group& group) const {
@@ -179,7 +227,7 @@ void MeshGathering::Discard(TranslateContext& Context) {
         for (const Vec3& p : group->mesh.vertices) Context.AddToExtent(p);
     groups_.clear();
     byClause_.clear();
-    pending_.clear();
+    DropPending();
 }
 
 }  // namespace vantorel

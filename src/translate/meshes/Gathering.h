@@ -36,8 +36,25 @@ public:
 
     // The triangles of the entity being translated; `Mesh` is left empty.
     void Take(TriangleMesh& Mesh);
+    // The same for triangles that carry a texture clause of their own (at
+    // indentation 2, as an entity's), such as the faces of a colour of
+    // their own in a polyface mesh: they join that clause's mesh when the
+    // entity is committed.
+    void Take(TriangleMesh& Mesh, std::string Clause);
+    // An empty mesh to fill and Take, whose room is kept from entity to
+    // entity: most entities hand over a few triangles.
+    TriangleMesh& Scratch();
     bool HasPending() const { return !pending_.empty(); }
-    void DropPending() { pending_.clear(); }
+    void DropPending() {
+        pending_.clear();
+        pendingClauses_.clear();
+        ownClause_.clear();
+    }
+    // A text to make the entity's clause in, kept likewise; empty.
+    std::string& ClauseText() {
+        clause_.clear();
+        return clause_;
+    }
     // The pending triangles join the mesh of `Clause`: the texture clause
     // the entity would have closed with (empty for none).
     void Commit(const std::string& Clause);
@@ -55,10 +72,17 @@ public:
 private:
     struct Group;
     Group& GroupFor(const std::string& Clause);
+    void Join(Group& group, TriangleMesh& part);
     void Finish(Group& group) const;
 
     double smoothDegrees_;
     std::vector<TriangleMesh> pending_;
+    std::vector<std::string>
+        pendingClauses_;  // per part: its own clause, or empty for the entity's
+    std::vector<char> ownClause_;
+    TriangleMesh scratch_;  // given back by Commit, with its room
+    std::string clause_;
+    std::vector<std::uint32_t> map_;
     std::vector<std::unique_ptr<Group>> groups_;
     std::unordered_map<std::string, std::size_t> byClause_;
     std::size_t commits_ = 0;

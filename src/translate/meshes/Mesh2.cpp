@@ -148,7 +148,8 @@ bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count,
     if (Count == 3) {
         if (!AddTriangle(Corners[0], Corners[1], Corners[2])) return false;
         if (SoftAfter)
-            MarkSoft(static_cast<std::uint8_t>(SoftAfter[0] | SoftAfter[1] << 1 | SoftAfter[2] << 2));
+            MarkSoft(
+                static_cast<std::uint8_t>(SoftAfter[0] | SoftAfter[1] << 1 | SoftAfter[2] << 2));
         return true;
     }
     const auto size = static_cast<std::int64_t>(vertices.size());

@@ -76,7 +76,7 @@ double CornerAngle(const TriangleMesh& mesh, const TriangleMesh::Triangle& t, in
 
 // One edge of a corner's triangle that leaves or reaches its vertex.
 struct Spoke {
-    std::uint32_t other;  // the vertex at the edge's far end
+    std::uint32_t other;   // the vertex at the edge's far end
     std::uint32_t corner;  // the corner's place among the vertex's corners
     bool leaving;          // the triangle runs from the vertex to `other`
     bool soft;
@@ -158,8 +158,8 @@ void SmoothNormals(TriangleMesh& Mesh, double Degrees, const std::vector<char>& 
             const std::uint32_t root = fans.Find(k, turned);
             const std::uint32_t t = corners[first + k] / 3, c = corners[first + k] % 3;
             const UnitNormal& n = faces[t];
-            const double weight = CornerAngle(Mesh, Mesh.triangles[t], static_cast<int>(c)) *
-                                  (turned ? -1.0 : 1.0);
+            const double weight =
+                CornerAngle(Mesh, Mesh.triangles[t], static_cast<int>(c)) * (turned ? -1.0 : 1.0);
             sums[root] = sums[root] + weight * Vec3{n.x, n.y, n.z};
         }
         written.assign(count, {kNone, kNone});
