@@ -18,10 +18,13 @@ namespace {
 // render.
 void AddConversionFlags(CLI::App& command, ConversionOptions& o, CameraChoice& c,
                         std::string& angle) {
-    command.add_flag("--no-textures{false}", o.chkTextures, "Do not write the textures file");
-    command.add_flag("--no-blocks{false}", o.chkBlocks, "Do not write the block files");
-    command.add_flag("--no-layers{false}", o.chkLayers,
-                     "Do not use layers as textures (no effect)");
+    // Callbacks, not "--no-textures{false}": the help would print the braces.
+    command.add_flag_callback(
+        "--no-textures", [&o] { o.chkTextures = false; }, "Do not write the textures file");
+    command.add_flag_callback(
+        "--no-blocks", [&o] { o.chkBlocks = false; }, "Do not write the block files");
+    command.add_flag_callback(
+        "--no-layers", [&o] { o.chkLayers = false; }, "Do not use layers as textures (no effect)");
     command.add_flag("--header", o.chkHeader, "Include the custom header pov.h");
     command.add_flag("--megapov", o.chkMegaPOV, "Write MegaPOV syntax");
     command.add_flag("--place-inserts", o.chkPlaceInserts,
@@ -70,6 +73,9 @@ void AddConvertOptions(CLI::App& convert, ConvertArguments& args, std::string& a
     convert.add_flag("--no-pov", args.options.chkNoPOV, "Do not write the scene file");
     AddConversionFlags(convert, args.options, args.camera, angle);
     convert.add_option("--povray-ini", args.povrayIni, "POV-Ray settings file for library folders");
+    convert.add_option(
+        "--report", args.report,
+        "Write a JSON account of the conversion: every entity and what became of it");
 }
 
 void AddRenderOptions(CLI::App& render, RenderArguments& args, std::string& angle) {
@@ -85,6 +91,8 @@ void AddRenderOptions(CLI::App& render, RenderArguments& args, std::string& angl
         ->check(CLI::Range(1, 16384))
         ->default_val(600);
     render.add_flag("--force", args.force, "Replace the picture when it exists");
+    render.add_option("--report", args.report,
+                      "Write a JSON account of the conversion: every entity and what became of it");
     AddConversionFlags(render, args.options, args.camera, angle);
 }
 

@@ -27,9 +27,10 @@ std::optional<CameraChoice> FixedCameraDialog::ChooseCamera(const CameraLists& L
 }
 
 bool ReadForConversion(const std::string& Path, DxfDocument& Document, std::ostream& out,
-                       std::ostream& err, TerminalProgress& Bar) {
+                       std::ostream& err, TerminalProgress& Bar, std::int16_t* Code) {
     Document.MadeProgress = [&Bar](std::int16_t percent) { Bar.Show("Reading", percent); };
     const std::int16_t code = Document.ReadFile(Path);
+    if (Code) *Code = code;
     Document.MadeProgress = nullptr;
     Bar.Clear();
     out << ReadStatusText(Document.EntityCount(), code) << "\n";
@@ -41,6 +42,19 @@ bool ReadForConversion(const std::string& Path, DxfDocument& Document, std::ostr
     if (code != kReadOk)
         err << "vantorel: warning: " << Path << ": " << Document.ReadMessage()
             << "; converting what was read\n";
+    return true;
+}
+
+bool SaveReport(const std::string& Path, const ReportSubject& Subject,
+                const ConversionOptions& Options, const ConversionResult& Result, std::ostream& out,
+                std::ostream& err) {
+    if (Path.empty()) return true;
+    std::string error;
+    if (!WriteReport(Path, Subject, Options, Result, error)) {
+        err << "vantorel: Report: " << error << "\n";
+        return false;
+    }
+    out << "Report saved in " << Path << "\n";
     return true;
 }
 
@@ -59,7 +73,8 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
 
     TerminalProgress bar(err, progress);
     DxfDocument document;
-    if (!ReadForConversion(Arguments.drawing, document, out, err, bar)) return 1;
+    std::int16_t readCode = 0;
+    if (!ReadForConversion(Arguments.drawing, document, out, err, bar, &readCode)) return 1;
 
     ConversionRequest request;
     request.folder = PathText(folder);
@@ -67,6 +82,7 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
     request.options = Arguments.options;
     request.povrayIni = Arguments.povrayIni;
     request.drawing = Arguments.drawing;
+    request.keepRecords = !Arguments.report.empty();
     FixedCameraDialog dialog(Arguments.camera);
     ProgramState state;
     const ConversionResult result = RunConversion(
@@ -82,7 +98,15 @@ int RunConvertCommand(const ConvertArguments& Arguments, std::ostream& out, std:
     out << result.tally.ConvertedLine() << "\n" << result.tally.LeftOutLine() << "\n";
     for (const std::string& line : result.warnings.Lines()) err << "vantorel: " << line << "\n";
     for (const std::string& failure : result.failures) err << "vantorel: " << failure << "\n";
-    return result.Succeeded() ? 0 : 1;
+    const ReportSubject subject{"convert",
+                                Arguments.drawing,
+                                document.EntityCount(),
+                                readCode,
+                                PathText(fs::path(scene).replace_extension(".pov")),
+                                ""};
+    const bool reported =
+        SaveReport(Arguments.report, subject, Arguments.options, result, out, err);
+    return result.Succeeded() && reported ? 0 : 1;
 }
 
 }  // namespace vantorel

@@ -7,6 +7,7 @@
 
 #include "cli/TerminalProgress.h"
 #include "convert/Convert.h"
+#include "convert/Report.h"
 
 namespace vantorel {
 
@@ -16,6 +17,7 @@ struct ConvertArguments {
     ConversionOptions options;
     std::string povrayIni;
     CameraChoice camera;  // positions, type and texts; the entry texts are ignored
+    std::string report;   // where to write the conversion's report; empty: none
 };
 
 // Answers the scene writer with fixed choices; a position beyond a list is
@@ -35,7 +37,13 @@ private:
 // convert. A damaged drawing is converted as far as it was read, with a
 // warning.
 bool ReadForConversion(const std::string& Path, DxfDocument& Document, std::ostream& out,
-                       std::ostream& err, TerminalProgress& Bar);
+                       std::ostream& err, TerminalProgress& Bar, std::int16_t* Code = nullptr);
+
+// Writes the report of a conversion to `Path` when it is not empty and
+// says where on `out`; false, with the reason on `err`, when it cannot.
+bool SaveReport(const std::string& Path, const ReportSubject& Subject,
+                const ConversionOptions& Options, const ConversionResult& Result, std::ostream& out,
+                std::ostream& err);
 
 // Reads the drawing and converts it; prints the status texts to `out` and
 // warnings and failures to `err`; shows progress on `err` when `progress`.

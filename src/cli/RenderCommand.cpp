@@ -117,7 +117,8 @@ int RunRenderCommand(const RenderArguments& Arguments, std::ostream& out, std::o
 
     TerminalProgress bar(err, progress);
     DxfDocument document;
-    if (!ReadForConversion(Arguments.drawing, document, out, err, bar)) return 1;
+    std::int16_t readCode = 0;
+    if (!ReadForConversion(Arguments.drawing, document, out, err, bar, &readCode)) return 1;
     const std::string stem = SceneStem(fs::u8path(Arguments.drawing));
     ConversionRequest request;
     request.folder = folder;
@@ -127,13 +128,22 @@ int RunRenderCommand(const RenderArguments& Arguments, std::ostream& out, std::o
     // POV-Ray reads the system's settings in this run, so the conversion
     // looks for the path macro where POV-Ray will.
     request.povrayIni = RenderSettingsFile();
+    request.keepRecords = !Arguments.report.empty();
     FixedCameraDialog dialog(Arguments.camera);
     ProgramState state;
     const ConversionResult result = RunConversion(
         document, request, state, dialog, [&bar](int percent) { bar.Show("Converting", percent); });
     bar.Clear();
     PrintWarnings(result, err);
-    if (!result.Succeeded()) return 1;
+    out << result.tally.ConvertedLine() << "\n" << result.tally.LeftOutLine() << "\n";
+    const ReportSubject subject{"render",
+                                Arguments.drawing,
+                                document.EntityCount(),
+                                readCode,
+                                PathText(fs::u8path(folder) / request.fileName),
+                                PathText(image)};
+    const bool reported = SaveReport(Arguments.report, subject, request.options, result, out, err);
+    if (!result.Succeeded() || !reported) return 1;
     if (gInterrupted) return 130;
 
     RenderJob job;
@@ -143,6 +153,9 @@ int RunRenderCommand(const RenderArguments& Arguments, std::ostream& out, std::o
     job.image = stem + ".png";
     job.width = Arguments.width;
     job.height = Arguments.height;
+    // POV-Ray reads the whole scene before its first pixel, which takes a
+    // while for a large drawing.
+    bar.Say("POV-Ray is reading the scene...");
     const RenderOutcome outcome =
         RunPovray(job, gInterrupted, [&bar](int percent) { bar.Show("Rendering", percent); });
     bar.Clear();

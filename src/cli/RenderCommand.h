@@ -18,6 +18,7 @@ struct RenderArguments {
     bool force = false;  // replace an existing picture
     ConversionOptions options;
     CameraChoice camera;
+    std::string report;  // where to write the conversion's report; empty: none
 };
 
 // The picture a render writes when none is named: the drawing's path with

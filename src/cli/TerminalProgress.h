@@ -14,8 +14,17 @@ public:
     void Show(std::string_view what, int percent) {
         if (!enabled_ || percent == last_) return;
         last_ = percent;
-        err_ << "\r" << what << " " << percent << "%" << std::flush;
+        // Cleared behind, for the longer text Say may have left there.
+        err_ << "\r" << what << " " << percent << "%\033[K" << std::flush;
         shown_ = true;
+    }
+    // What is happening while there is no percent to give, until the next
+    // Show or Clear.
+    void Say(std::string_view text) {
+        if (!enabled_) return;
+        err_ << "\r" << text << "\033[K" << std::flush;
+        shown_ = true;
+        last_ = -1;
     }
     void Clear() {
         if (!shown_) return;

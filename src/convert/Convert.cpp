@@ -93,6 +93,17 @@ std::vector<std::string> SceneProblems(const OutputNames& names, const DxfDocume
     return identifiers.Problems();
 }
 
+// A glass layer in another case than GLASS gets a material clause and a
+// texture declaration: the scene relies on the custom header for the
+// material, which the user must be told.
+void WarnMaterialsLeftToHeader(const SceneIdentifiers& identifiers, ConversionWarnings& warnings) {
+    for (const std::string& layer : identifiers.MaterialsLeftToHeader())
+        warnings.WarnEach(
+            "glass layers whose material the custom header must declare (MegaPOV names a "
+            "material for them, the textures file declares only a texture)",
+            layer);
+}
+
 // The file among those the conversion would write, or move aside as
 // ".bak", that is the drawing itself (the same file, by whatever name);
 // empty when there is none.
@@ -197,6 +208,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     DrawnScene drawn(table);
     drawn.Attach(context, options.chkFrame);
     context.Tally = &result.tally;
+    if (Request.keepRecords) context.Records = &result.records;
     const LayerStates layers(Document);
     context.Layers = &layers;
 
@@ -238,6 +250,7 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
         const std::vector<std::string> problems =
             SceneProblems(names, Document, table, options, header, identifiers);
         if (problems.empty()) {
+            WarnMaterialsLeftToHeader(identifiers, result.warnings);
             code = WriteScene(names, table, options, State, Dialog, failure, &view);
         } else {
             // A scene POV-Ray stops on is no success: say why instead.

@@ -10,6 +10,7 @@
 
 #include "reader/DxfDocument.h"
 #include "translate/context/CameraStore.h"
+#include "translate/context/EntityRecords.h"
 #include "translate/context/EntityTally.h"
 #include "translate/names/Warnings.h"
 #include "writers/ConversionOptions.h"
@@ -26,6 +27,9 @@ struct ConversionRequest {
     // The drawing being converted, which no file of the conversion may
     // replace; empty when it has no file.
     std::string drawing = {};
+    // Record what became of each entity, for a report (ConversionResult's
+    // records); off, nothing is kept per entity.
+    bool keepRecords = false;
 };
 
 struct ConversionResult {
@@ -38,7 +42,8 @@ struct ConversionResult {
     // option was off: POV-Ray would look from the origin into the dark.
     bool sceneWithoutCamera = false;
     bool sceneWithoutLight = false;
-    EntityTally tally;  // what was converted and left out, by type
+    EntityTally tally;      // what was converted and left out, by type
+    EntityRecords records;  // each entity, when the request asked for them
     bool Succeeded() const { return failures.empty(); }
 };
 

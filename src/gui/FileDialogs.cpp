@@ -52,6 +52,16 @@ std::unique_ptr<QFileDialog> MakeImageDialog(QWidget* Owner, const QString& Star
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> MakeReportDialog(QWidget* Owner, const QString& StartFolder) {
+    auto dialog = std::make_unique<QFileDialog>(Owner, QStringLiteral("Save report"), StartFolder);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setNameFilter(QStringLiteral("JSON Reports (*.json)"));
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    return dialog;
+}
+
 QtFileDialogs::QtFileDialogs(const QString& SettingsPath)
     : settings_(
           SettingsPath.isEmpty()
@@ -85,6 +95,10 @@ bool QtFileDialogs::SaveScene(QWidget* Owner, std::string& Folder, std::string& 
 
 bool QtFileDialogs::SaveImage(QWidget* Owner, std::string& Folder, std::string& FileName) {
     return Run(*MakeImageDialog(Owner, lastFolder_), Folder, FileName);
+}
+
+bool QtFileDialogs::SaveReport(QWidget* Owner, std::string& Folder, std::string& FileName) {
+    return Run(*MakeReportDialog(Owner, lastFolder_), Folder, FileName);
 }
 
 }  // namespace vantorel

@@ -22,6 +22,11 @@ public:
     virtual bool SaveScene(QWidget* Owner, std::string& Folder, std::string& FileName) = 0;
     // Where to save a preview picture; false when the user cancels.
     virtual bool SaveImage(QWidget* Owner, std::string& Folder, std::string& FileName) = 0;
+    // Where to save a conversion's report; false when the user cancels.
+    virtual bool SaveReport(QWidget* /*Owner*/, std::string& /*Folder*/,
+                            std::string& /*FileName*/) {
+        return false;
+    }
 };
 
 // Qt's file dialogs, native where the platform has them. Each command gets a
@@ -35,6 +40,7 @@ public:
     bool OpenDrawing(QWidget* Owner, std::string& Folder, std::string& FileName) override;
     bool SaveScene(QWidget* Owner, std::string& Folder, std::string& FileName) override;
     bool SaveImage(QWidget* Owner, std::string& Folder, std::string& FileName) override;
+    bool SaveReport(QWidget* Owner, std::string& Folder, std::string& FileName) override;
 
 private:
     bool Run(QFileDialog& Dialog, std::string& Folder, std::string& FileName);
@@ -46,5 +52,6 @@ private:
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Owner, const QString& StartFolder);
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* Owner, const QString& StartFolder);
 std::unique_ptr<QFileDialog> MakeImageDialog(QWidget* Owner, const QString& StartFolder);
+std::unique_ptr<QFileDialog> MakeReportDialog(QWidget* Owner, const QString& StartFolder);
 
 }  // namespace vantorel

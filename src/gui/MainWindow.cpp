@@ -1,5 +1,6 @@
 #include "gui/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -197,6 +198,12 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     pbReading->setRange(0, 100);
     pbReading->setTextVisible(false);
     pbReading->hide();
+    // The status line's context menu saves the last conversion's report.
+    actSaveReport = new QAction(QStringLiteral("Save &report..."), lblStatus);
+    actSaveReport->setObjectName(QStringLiteral("actSaveReport"));
+    actSaveReport->setEnabled(false);
+    lblStatus->addAction(actSaveReport);
+    lblStatus->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     cmdWrite->setEnabled(false);
     cmdStart->setDefault(true);
@@ -228,6 +235,7 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     connect(cmdWrite, &QPushButton::clicked, this, &frmMain::cmdWrite_Click);
     connect(cmdPreview, &QPushButton::clicked, this, &frmMain::cmdPreview_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
+    connect(actSaveReport, &QAction::triggered, this, &frmMain::actSaveReport_Triggered);
     setAcceptDrops(true);
     Form_Load();
 }
@@ -278,6 +286,7 @@ void frmMain::ReadDrawing(const std::string& Path) {
     QString details;
     try {
         code = reader_->ReadFile(Path);
+        readCode_ = code;
         details = QString::fromStdString(reader_->ReadMessage());
     } catch (const std::exception& error) {
         reader_ = std::make_unique<DxfDocument>();
@@ -309,13 +318,23 @@ void frmMain::cmdWrite_Click() {
     if (!dialogs_.SaveScene(this, request.folder, request.fileName)) return;
     request.options = CheckedOptions();
     request.drawing = drawingPath_;
+    request.keepRecords = true;  // for a report the user may save afterwards
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const ConversionResult result =
-            RunConversion(*reader_, request, state_, *this, [](int) { KeepPainted(); });
+        last_.reset();
+        actSaveReport->setEnabled(false);
+        auto last = std::make_unique<LastConversion>();
+        last->result = RunConversion(*reader_, request, state_, *this, [](int) { KeepPainted(); });
         QApplication::restoreOverrideCursor();
-        ShowResult(result);
+        last->details = ShowResult(last->result);
+        std::string scene = request.folder;
+        scene = AddBackslash(scene) + StripExtension(request.fileName) + ".pov";
+        last->subject =
+            ReportSubject{"window", drawingPath_, reader_->EntityCount(), readCode_, scene, ""};
+        last->options = request.options;
+        last_ = std::move(last);
+        actSaveReport->setEnabled(true);
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
         ShowStatus(QStringLiteral("Conversion stopped: %1").arg(error.what()));
@@ -451,7 +470,7 @@ void frmMain::PreviewFinished() {
 // The status line keeps the last writer's text; failures the writers'
 // texts do not already name follow it. Everything the conversion has to
 // say, warnings included, is in the tooltip.
-void frmMain::ShowResult(const ConversionResult& Result) {
+QString frmMain::ShowResult(const ConversionResult& Result) {
     QString status;
     if (!Result.statusTexts.empty()) status = QString::fromStdString(Result.statusTexts.back());
     for (const std::string& failure : Result.failures) {
@@ -471,7 +490,31 @@ void frmMain::ShowResult(const ConversionResult& Result) {
     if (!Result.notes.empty()) details << Lines(Result.notes);
     const std::string dark = DarkSceneText(Result, "the \"Add camera and lights\" check box");
     if (!dark.empty()) details << QString::fromStdString(dark);
-    ShowStatus(status, details.join(QStringLiteral("\n\n")));
+    details << QStringLiteral("Right-click the status line to save a report of every entity.");
+    const QString text = details.join(QStringLiteral("\n\n"));
+    ShowStatus(status, text);
+    return text;
+}
+
+void frmMain::actSaveReport_Triggered() {
+    if (!last_) return;
+    std::string folder, fileName;
+    if (!dialogs_.SaveReport(this, folder, fileName)) return;
+    const std::string path = AddBackslash(folder) + fileName;
+    std::string error;
+    bool saved = false;
+    try {
+        saved = WriteReport(path, last_->subject, last_->options, last_->result, error);
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    const QString where = QString::fromStdString(path);
+    if (saved) {
+        ShowStatus(QStringLiteral("Report saved in %1").arg(where), last_->details);
+        return;
+    }
+    ShowStatus(QStringLiteral("Report not saved: %1").arg(QString::fromStdString(error)),
+               last_->details);
 }
 
 std::optional<CameraChoice> frmMain::ChooseCamera(const CameraLists& Lists, std::string& Error) {

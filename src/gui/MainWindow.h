@@ -10,9 +10,11 @@
 #include <string>
 
 #include "convert/Convert.h"
+#include "convert/Report.h"
 #include "reader/DxfDocument.h"
 #include "translate/context/CameraStore.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -58,11 +60,13 @@ private:
     void cmdWrite_Click();
     void cmdPreview_Click();
     void cmdCancel_Click();
+    void actSaveReport_Triggered();
     void PreviewFinished();
     void ShowRendering(bool Rendering);
     ConversionOptions CheckedOptions() const;
     void ReadDrawing(const std::string& Path);
-    void ShowResult(const ConversionResult& Result);
+    // Shows the result and gives back the tooltip's text.
+    QString ShowResult(const ConversionResult& Result);
     void ShowStatus(const QString& Text, const QString& Details = QString());
     // The camera dialog is loaded at its first use and then only hidden.
     std::optional<CameraChoice> ChooseCamera(const CameraLists& Lists, std::string& Error) override;
@@ -79,6 +83,15 @@ private:
     std::string drawingName_;  // the file name of the drawing read, for the preview's title
     std::unique_ptr<PreviewRender> preview_;
     QPointer<frmPreview> previewWindow_;
+    // The last conversion, for a report saved afterwards.
+    struct LastConversion {
+        ReportSubject subject;
+        ConversionOptions options;
+        ConversionResult result;
+        QString details;  // the status line's tooltip after it
+    };
+    std::unique_ptr<LastConversion> last_;
+    std::int16_t readCode_ = 0;
 
     QPushButton* cmdStart;
     QPushButton* cmdWrite;
@@ -97,6 +110,7 @@ private:
     QSpinBox* spnSmoothAngle;
     QLabel* lblStatus;
     QProgressBar* pbReading;
+    QAction* actSaveReport;  // in the status line's context menu
 };
 
 }  // namespace vantorel

@@ -24,4 +24,13 @@ std::string_view FindGroup(const DxfGroup& Chain, std::int16_t Code, std::int32_
     return {};
 }
 
+std::int32_t OwnGroupsStart(const DxfGroup& Chain) {
+    std::int32_t at = 0;
+    for (std::int32_t skip = 0;; skip = at + 1) {
+        const std::string_view marker = FindGroup(Chain, 100, skip, at);
+        if (at == 0) return 0;
+        if (marker != "AcDbEntity") return at;
+    }
+}
+
 }  // namespace vantorel

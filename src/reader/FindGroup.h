@@ -14,4 +14,12 @@ namespace vantorel {
 std::string_view FindGroup(const DxfGroup& Chain, std::int16_t Code, std::int32_t Skip,
                            std::int32_t& Position);
 
+// The position in `Chain` of the marker (group 100) that opens the entity's
+// own part, the first marker that is not AcDbEntity; 0 when there is none,
+// as in drawings older than subclass markers. The AcDbEntity part may hold
+// codes the entity's own part uses again for something else (proxy
+// graphics give their byte count in a 92, which a MESH uses for its vertex
+// count), so a branch that reads such a code starts its lookup here.
+std::int32_t OwnGroupsStart(const DxfGroup& Chain);
+
 }  // namespace vantorel

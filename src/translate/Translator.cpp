@@ -1,5 +1,6 @@
 #include "translate/Translator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/PolygonCheck.h"
@@ -240,6 +241,8 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
     } else if (type == "3DSOLID") {
         std::int32_t lastIndex = 0;
         return detail::AppendSolid(out, context, groups, extData, indent, lastIndex, startIndex, 0);
+    } else {
+        context.typeWithoutBranch = true;
     }
     if (context.Gathering && context.Gathering->HasPending()) {
         if (failure) {
@@ -263,6 +266,48 @@ const char* Translate(std::string& out, TranslateContext& context, const DxfGrou
     if (nested != 0)
         return detail::AppendSolid(out, context, groups, extData, indent, lastIndex, startIndex, 0);
     return AppendTopLevel(out, context, groups, extData, indent, startIndex, entity);
+}
+
+// Why an entity that wrote nothing and told the warnings nothing was left
+// out.
+constexpr const char* kTypeNotConverted = "type not converted";
+constexpr const char* kNothingToDraw =
+    "nothing to draw (no thickness, mesh flag or marker that would make it a surface or a light)";
+
+// What became of one entity, for the records: `failure` is the reason it
+// was skipped, if any; the warnings' last entity note tells an entity left
+// out on purpose.
+void RecordEntity(TranslateContext& context, const DxfGroup& groups, std::int32_t startIndex,
+                  const std::string& out, std::size_t mark, const char* failure, bool converted,
+                  std::size_t notes, std::string_view marker) {
+    std::string_view what;
+    if (converted) {
+        what =
+            !marker.empty() ? marker
+            : !context.entityWord.empty()
+                ? std::string_view(context.entityWord)
+                : detail::StatementWord(std::string_view(out).substr(std::min(mark, out.size())));
+    } else if (failure) {
+        what = failure;
+    } else if (context.Warnings && context.Warnings->EntityNotes() != notes) {
+        what = context.Warnings->LastEntityReason();
+    } else {
+        what = context.typeWithoutBranch ? kTypeNotConverted : kNothingToDraw;
+    }
+    const bool inBlock = context.CurrentBlock >= 0;
+    std::string_view block;
+    std::string number;
+    if (inBlock) {
+        const auto at = static_cast<std::size_t>(context.CurrentBlock);
+        if (context.Names && at < context.Names->Blocks().size()) {
+            block = context.Names->Blocks()[at].name;
+        } else {
+            number = std::to_string(at);
+            block = number;
+        }
+    }
+    context.Records->Add(Value(groups, 5), Value(groups, 0, startIndex), Value(groups, 8), block,
+                         inBlock, converted, what);
 }
 
 }  // namespace
@@ -318,20 +363,37 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
                   std::int16_t Nested, std::int32_t StartIndex, const DxfEntity& Entity) {
     const std::size_t mark = Out.size(), spills = Context.spills;
     const std::size_t gathered = Context.Gathering ? Context.Gathering->Commits() : 0;
-    const std::size_t markers =
-        Context.State ? Context.State->colCameras.size() + Context.State->colTargets.size() : 0;
+    const std::size_t cameras = Context.State ? Context.State->colCameras.size() : 0;
+    const std::size_t markers = Context.State ? cameras + Context.State->colTargets.size() : 0;
+    const std::size_t notes = Context.Warnings ? Context.Warnings->EntityNotes() : 0;
+    if (Context.Records) {
+        Context.entityStart = mark;
+        Context.entityWord.clear();
+        Context.typeWithoutBranch = false;
+    }
     const char* failure =
         Translate(Out, Context, Groups, ExtData, Indent, LastIndex, Nested, StartIndex, Entity);
     const bool wrote = !failure && (Out.size() != mark || Context.spills != spills);
     // A surface gathered into its texture's mesh is converted, though its
     // text comes at the end of the union.
     const bool joined = Context.Gathering && Context.Gathering->Commits() != gathered;
-    if (Context.Tally && Nested == 0) {
+    if ((Context.Tally || Context.Records) && Nested == 0) {
         // A camera or target point is converted though it writes no text.
         const bool marked =
             Context.State &&
             Context.State->colCameras.size() + Context.State->colTargets.size() != markers;
-        Context.Tally->Count(Value(Groups, 0, StartIndex), wrote || marked || joined);
+        if (Context.Tally)
+            Context.Tally->Count(Value(Groups, 0, StartIndex), wrote || marked || joined);
+        if (Context.Records) {
+            const std::string_view marker = wrote                          ? std::string_view()
+                                            : joined                       ? "mesh2"
+                                            : !marked                      ? std::string_view()
+                                            : Context.State->colCameras.size() != cameras
+                                                ? "camera point"
+                                                : "target point";
+            RecordEntity(Context, Groups, StartIndex, Out, mark, failure,
+                         wrote || marked || joined, notes, marker);
+        }
     }
     if (failure) {
         if (Context.spills == spills) {

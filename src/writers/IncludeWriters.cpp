@@ -148,7 +148,10 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
 void GatherBlocks(DxfBlock FirstBlock, TranslateContext& Context) {
     ConversionWarnings* const warnings = Context.Warnings;
     ProgramState* const state = Context.State;
-    Context.Warnings = nullptr;
+    // Said already when the block files were written; the entity records
+    // still learn from these why an entity is left out.
+    ConversionWarnings unsaid;
+    Context.Warnings = &unsaid;
     Context.State = nullptr;
     // A large mesh need not be held whole: its text is thrown away as it comes.
     Context.Spill = [](std::string& text) { text.clear(); };

@@ -5,6 +5,8 @@
 #include <sys/mount.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "support/Corpus.h"
 #include "support/DrawingText.h"
@@ -51,6 +53,71 @@ TEST(ConvertCommand, CameraFlagsReachTheScene) {
                                   "  angle 45\r\n  aperture 0.3\r\n  focal_point <1, 2, 3>\r\n}"),
         std::string::npos)
         << folder.Read("h.pov");
+}
+
+TEST(ConvertCommand, NoFlagsTurnWritersOffAndHelpShowsThemPlain) {
+    std::string help;
+    ASSERT_TRUE(test::RunCommand(kBinary + " convert --help 2>&1", help));
+    for (const std::string flag : {"--no-textures", "--no-blocks", "--no-layers"}) {
+        const std::size_t at = help.find(flag);
+        ASSERT_NE(at, std::string::npos) << flag;
+        EXPECT_EQ(help.compare(at + flag.size(), 1, " "), 0) << help.substr(at, 30);
+    }
+
+    test::TempFolder folder;
+    int status = -1;
+    const std::string output = Convert(
+        kHouse + " " + folder.File("h.pov") + " --no-textures --no-blocks --no-layers", status);
+    EXPECT_EQ(output.find("Textures saved"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Blocks saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("Objects saved"), std::string::npos) << output;
+    EXPECT_FALSE(folder.Has("hT.inc"));
+}
+
+// The report a user reads instead of the warnings: its totals are the lines
+// the command prints, and every entity is in it once.
+TEST(ConvertCommand, ReportAgreesWithWhatThePrintedCountsSay) {
+    test::Pairs entities;
+    const char* handles[] = {"A1", "A2", "A3", "A4"};
+    for (const char* handle : handles)
+        entities.insert(entities.end(), {{0, "3DFACE"},
+                                         {5, handle},
+                                         {8, "WALLS"},
+                                         {10, "0"},
+                                         {20, "0"},
+                                         {30, "0"},
+                                         {11, "1"},
+                                         {21, "0"},
+                                         {31, "0"},
+                                         {12, "1"},
+                                         {22, "1"},
+                                         {32, "0"}});
+    entities.insert(entities.end(), {{0, "CIRCLE"}, {5, "C1"}, {8, "WALLS"}, {40, "1"}});
+    entities.insert(entities.end(), {{0, "LWPOLYLINE"}, {5, "P1"}, {8, "WALLS"}, {90, "x"}});
+    test::TempFolder folder;
+    folder.Write("plan.dxf", test::AsciiDxf(test::Drawing(entities)));
+    int status = -1;
+    const std::string output = Convert(folder.File("plan.dxf") + " " + folder.File("plan.pov") +
+                                           " --report " + folder.File("plan.json"),
+                                       status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Report saved in " + folder.File("plan.json")), std::string::npos)
+        << output;
+    const nlohmann::json report = nlohmann::json::parse(folder.Read("plan.json"));
+    const nlohmann::json& totals = report.at("totals");
+    const auto converted = totals.at("convertedLine").get<std::string>();
+    const auto leftOut = totals.at("leftOutLine").get<std::string>();
+    EXPECT_EQ(converted, "Converted: 4 (3DFACE 4)");
+    EXPECT_EQ(leftOut, "Left out: 2 (CIRCLE 1, LWPOLYLINE 1)");
+    EXPECT_NE(output.find("\n" + converted + "\n" + leftOut + "\n"), std::string::npos) << output;
+    EXPECT_EQ(totals.at("converted"), 4);
+    EXPECT_EQ(totals.at("leftOut"), 2);
+    std::multiset<std::string> seen;
+    for (const nlohmann::json& entity : report.at("entities"))
+        seen.insert(entity.at("handle").get<std::string>());
+    EXPECT_EQ(seen, (std::multiset<std::string>{"A1", "A2", "A3", "A4", "C1", "P1"}));
+    EXPECT_EQ(report.at("drawing").at("entitiesRead"), 6);
+    EXPECT_EQ(report.at("scene"), folder.File("plan.pov"));
 }
 
 TEST(ConvertCommand, RefusesWithoutWritingAnything) {

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <sstream>
 
+#include "cli/RenderCommand.h"
 #include "support/Corpus.h"
 #include "support/DrawingText.h"
 #include "support/TempFolder.h"
@@ -134,6 +136,34 @@ TEST(RenderCommand, FailingRenderEndsWithPovraysLine) {
               std::string::npos)
         << output;
     EXPECT_FALSE(folder.Has("cube.png"));
+}
+
+// On a terminal, the time POV-Ray spends reading the scene before its first
+// pixel is said, and the percent follows in its place.
+TEST(RenderCommand, TerminalSaysPovrayIsReadingTheScene) {
+    test::TempFolder folder;
+    folder.Write("cube.dxf", Cube());
+    folder.Write("povray",
+                 "#!/bin/sh\necho 'Rendered 3 of 100 pixels (3%)' >&2\n"
+                 "echo 'Render failed' >&2\nexit 1\n");
+    chmod(folder.File("povray").c_str(), 0755);
+    const char* old = std::getenv("VANTOREL_POVRAY");
+    const std::string kept = old ? old : "";
+    setenv("VANTOREL_POVRAY", folder.File("povray").c_str(), 1);
+    RenderArguments arguments;
+    arguments.drawing = folder.File("cube.dxf");
+    arguments.options.chkAllGeometry = arguments.options.chkFrame = true;
+    std::ostringstream out, err;
+    const int status = RunRenderCommand(arguments, out, err, true);
+    if (old) setenv("VANTOREL_POVRAY", kept.c_str(), 1);
+    else unsetenv("VANTOREL_POVRAY");
+    EXPECT_EQ(status, 1);
+    const std::string shown = err.str();
+    const std::size_t reading = shown.find("\rPOV-Ray is reading the scene...\033[K");
+    const std::size_t percent = shown.find("\rRendering 3%\033[K");
+    ASSERT_NE(reading, std::string::npos) << shown;
+    ASSERT_NE(percent, std::string::npos) << shown;
+    EXPECT_LT(reading, percent);
 }
 
 }  // namespace

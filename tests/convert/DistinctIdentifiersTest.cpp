@@ -287,8 +287,14 @@ TEST(DistinctIdentifiers, SceneIdentifierProblems) {
     ids.Declare("WALL", Kind::Object, "block WALL");  // twice
     ids.Declare("ROOF", Kind::Texture, "layer ROOF");
     ids.Provide("ROOF", "the custom header");  // ours and the header's
-    ids.Declare("GLASS", Kind::Texture, "layer Glass");
-    ids.Use("GLASS", Kind::Material, "layer ", "Glass");  // named as another kind
+    // A glass layer's material left to the header is no problem, but a
+    // material whose name another thing declares is.
+    ids.Declare("Glass", Kind::Texture, "layer Glass");
+    ids.Use("Glass", Kind::Material, "layer ", "Glass");
+    ids.Declare("Pane", Kind::Object, "block Pane");
+    ids.Use("Pane", Kind::Material, "layer ", "Pane_glass");  // named as another kind
+    ids.Declare("Lens", Kind::Texture, "layer Lens");
+    ids.Use("Lens", Kind::Material, "layer ", "Lens_glass");  // another layer's texture
     ids.Use("MISSING", Kind::Texture, "layer ", "MISSING");
     ids.Provide("Wood", "the custom header");
     ids.Use("Wood", Kind::Texture, "layer ", "WOOD");  // fine: the header's
@@ -297,9 +303,13 @@ TEST(DistinctIdentifiers, SceneIdentifierProblems) {
               (std::vector<std::string>{
                   "WALL is declared more than once (layer WALL, block WALL)",
                   "ROOF is declared more than once (layer ROOF, the custom header)",
-                  "material GLASS is named (layer Glass) but declared as a texture (layer Glass)",
+                  "material Pane is named (layer Pane_glass) but declared as an object (block "
+                  "Pane)",
+                  "material Lens is named (layer Lens_glass) but declared as a texture (layer "
+                  "Lens)",
                   "texture MISSING is named (layer MISSING) but nothing declares it",
                   "1st is no identifier POV-Ray reads (layer 1st)"}));
+    EXPECT_EQ(ids.MaterialsLeftToHeader(), std::vector<std::string>{"layer Glass"});
 
     EXPECT_EQ(DeclaredInPovText("#declare A = 1;# declare B=texture{}#macro C(X) #local D = 1;"
                                 "#declared E #declare\tF = material {} #declare A = union {}"),
@@ -319,10 +329,6 @@ TEST(DistinctIdentifiers, SceneThatWouldNotParseIsReportedNotWritten) {
         // pov.h for the scene to include.
         {"a texture only a header of an earlier conversion declared", true, false, "WALLS",
          "texture WALLS is named (layer WALLS) but nothing declares it"},
-        // Layers with glass in another case get a material clause and a texture.
-        {"a glass material declared as a texture", false, true, "Glass_Blue",
-         "material Glass_Blue is named (layer Glass_Blue) but declared as a texture (layer "
-         "Glass_Blue)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -346,6 +352,36 @@ TEST(DistinctIdentifiers, SceneThatWouldNotParseIsReportedNotWritten) {
         EXPECT_FALSE(folder.Has("house.pov"));
         EXPECT_TRUE(folder.Has("house.inc"));
     }
+}
+
+// Under MegaPOV a layer with glass in another case than GLASS gets a
+// material clause while the textures file declares a texture: the scene is
+// written, leaving the material to the custom header, and the user is told
+// which layers need it.
+TEST(DistinctIdentifiers, GlassInAnotherCaseIsLeftToTheHeaderWithAWarning) {
+    test::TempFolder folder;
+    DxfDocument document;
+    ASSERT_EQ(document.ReadBytes(DrawingText({"Glass_Blue", "GLASS"}, {},
+                                             Concat({Face("Glass_Blue"), Face("GLASS")}))),
+              0);
+    ConversionRequest request;
+    request.folder = folder.Path();
+    request.fileName = "house.pov";
+    request.povrayIni = folder.File("no-povray.ini");
+    request.options.chkMegaPOV = true;
+    ProgramState state;
+    NoDialog dialog;
+    const ConversionResult result = RunConversion(document, request, state, dialog);
+    EXPECT_TRUE(result.Succeeded()) << ::testing::PrintToString(result.failures);
+    EXPECT_TRUE(folder.Has("house.pov"));
+    EXPECT_NE(folder.Read("house.inc").find("material { Glass_Blue }"), std::string::npos);
+    EXPECT_NE(folder.Read("houseT.inc").find("#declare Glass_Blue = texture {"), std::string::npos);
+    std::vector<std::string> warned;
+    for (const WarningGroup& group : result.warnings.Groups())
+        if (group.reason.find("custom header must declare") != std::string::npos)
+            warned = group.examples;
+    // GLASS gets its material from the textures file.
+    EXPECT_EQ(warned, std::vector<std::string>{"layer Glass_Blue"});
 }
 
 }  // namespace

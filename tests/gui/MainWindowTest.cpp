@@ -2,11 +2,14 @@
 // answered by the test: its first state, the read and convert commands, the
 // camera dialog across conversions, and the end of the program.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -56,7 +59,10 @@ public:
     bool SaveImage(QWidget* Owner, std::string& Folder, std::string& FileName) override {
         return Take(images, Owner, Folder, FileName);
     }
-    std::deque<std::optional<Answer>> images;
+    bool SaveReport(QWidget* Owner, std::string& Folder, std::string& FileName) override {
+        return Take(reports, Owner, Folder, FileName);
+    }
+    std::deque<std::optional<Answer>> images, reports;
 
 private:
     bool Take(std::deque<std::optional<Answer>>& queue, QWidget* Owner, std::string& Folder,
@@ -130,6 +136,7 @@ private slots:
     void smoothingFollowsItsCheckBoxAndAngle();
     void failuresFollowTheStatusText();
     void warningsGoToTheTooltip();
+    void reportOfTheLastConversionFromTheStatusMenu();
     void conversionNeverWritesOverTheDrawing();
     void aboutBoxOnBackgroundDoubleClick();
     void saveDialogListsOnlyScenes();
@@ -619,6 +626,37 @@ void MainWindowTest::closingEndsTheProgramWithTheDialogHidden() {
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(3); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!window.isVisible());
+}
+
+// The status line's context menu saves the report of the conversion just
+// run; before any conversion there is nothing to save.
+void MainWindowTest::reportOfTheLastConversionFromTheStatusMenu() {
+    frmMain window(dialogs_);
+    window.show();
+    auto* save =
+        Child<QLabel>(window, "lblStatus")->findChild<QAction*>(QStringLiteral("actSaveReport"));
+    QVERIFY(save);
+    QVERIFY(Child<QLabel>(window, "lblStatus")->actions().contains(save));
+    QVERIFY(!save->isEnabled());
+    Read(window, kHouse);
+    AnswerModal<frmSelect>([](frmSelect& dialog) {
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdOkay"), Qt::LeftButton);
+    });
+    Convert(window, QStringLiteral("house.pov"));
+    QVERIFY(save->isEnabled());
+    const QString path = out_->filePath(QStringLiteral("house.json"));
+    dialogs_.reports.push_back(At(path));
+    save->trigger();
+
+    QCOMPARE(Status(window), QStringLiteral("Report saved in %1").arg(path));
+    const QJsonDocument report = QJsonDocument::fromJson(Contents(path));
+    QVERIFY(report.isObject());
+    QCOMPARE(report[QStringLiteral("command")].toString(), QStringLiteral("window"));
+    QCOMPARE(report[QStringLiteral("totals")][QStringLiteral("convertedLine")].toString(),
+             QStringLiteral("Converted: 3 (3DFACE 1, POINT 2)"));
+    const QJsonArray entities = report[QStringLiteral("entities")].toArray();
+    QCOMPARE(entities.size(), 3);
+    for (const QJsonValue& entity : entities) QVERIFY(entity[QStringLiteral("converted")].toBool());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "support/DrawingText.h"
+#include "support/PovRay.h"
+#include "support/TempFolder.h"
 #include "support/TextDiff.h"
 #include "translate/Translator.h"
 
@@ -209,10 +211,44 @@ TEST(AllGeometry, PolyfaceMeshText) {
     EXPECT_EQ(drawing.extent.max.z, 1);
 }
 
+// A face record's own colour (62, 420) shows as CAD shows it: faces of
+// another colour than their mesh's go into a mesh of that colour; a face
+// whose colour is the mesh's stays in it.
+TEST(AllGeometry, PolyfaceFacesOfTheirOwnColour) {
+    AllGeometry drawing(Polyface({{{71, "1"}, {72, "2"}, {73, "3"}},
+                                  {{71, "1"}, {72, "3"}, {73, "4"}, {62, "5"}},
+                                  {{71, "2"}, {72, "3"}, {73, "4"}, {420, "16711680"}}}));
+    const std::string text = drawing.First();
+    EXPECT_EQ(
+        test::Visible(text),
+        test::Visible("  union {\r"
+                      "   mesh2 {\r"
+                      "    vertex_vectors { 4,\n<0,0,0>,\n<1,0,0>,\n<1,0,1>,\n<0,1,1>\n    }\r"
+                      "    face_indices { 2,\n<0,1,2>,\n<1,2,3>\n    }\r"
+                      "   }\r"
+                      "   mesh2 {\r"
+                      "    vertex_vectors { 3,\n<0,0,0>,\n<1,0,1>,\n<0,1,1>\n    }\r"
+                      "    face_indices { 1,\n<0,1,2>\n    }\r"
+                      "    texture { pigment { color rgb <0, 0, 1> } }\r"
+                      "   }\r"
+                      "   texture { WALLS }\r"
+                      "  }"));
+    EXPECT_EQ(Lines(drawing.warnings), "");
+    if (!test::HavePovRay()) return;
+    test::TempFolder folder;
+    folder.Write("faces.pov", "#declare WALLS = texture { pigment { color rgb <1, 0, 0> } }\r\n" +
+                                  text +
+                                  "\r\ncamera { location <0.5, 3, -2> look_at <0.5, 0, 0.5> }\r\n"
+                                  "light_source { <0, 5, -5> color rgb 1 }\r\n");
+    const test::Rendering rendering =
+        test::RenderScene(folder.Path(), "faces.pov", "faces.ppm", 32, 24);
+    EXPECT_TRUE(rendering.ok) << rendering.output;
+}
+
 // Records are read by their own codes even where the one before them had as
 // many pairs; a type with a blank after it is still a VERTEX.
 TEST(AllGeometry, PolyfaceRecordsReadByTheirOwnCodes) {
-    Pairs pairs = Polyface({{{71, "1"}, {72, "2"}, {73, "3"}, {62, "5"}},
+    Pairs pairs = Polyface({{{71, "1"}, {72, "2"}, {73, "3"}, {370, "5"}},
                             {{71, "2"}, {72, "3"}, {74, "4"}, {73, "1"}}});
     pairs[pairs.size() - 9].second = "VERTEX ";  // the second face's record
     ASSERT_EQ(pairs[pairs.size() - 8].second, "WALLS");
@@ -221,6 +257,50 @@ TEST(AllGeometry, PolyfaceRecordsReadByTheirOwnCodes) {
     EXPECT_NE(text.find(test::Visible("face_indices { 3,\n<0,1,2>,\n<1,2,0>,\n<1,0,3>\n")),
               std::string::npos)
         << text;
+    EXPECT_EQ(Lines(drawing.warnings), "");
+}
+
+// Proxy graphics in the AcDbEntity part give their byte count in a 92,
+// which the MESH's own part uses for its vertex count.
+TEST(AllGeometry, MeshAfterProxyGraphicsReadsItsOwnPart) {
+    AllGeometry drawing(Pairs{{0, "MESH"},
+                              {5, "ME"},
+                              {100, "AcDbEntity"},
+                              {8, "WALLS"},
+                              {92, "16"},
+                              {310, "00112233445566778899"},
+                              {310, "AABBCCDD"},
+                              {100, "AcDbSubDMesh"},
+                              {71, "2"},
+                              {72, "0"},
+                              {91, "0"},
+                              {92, "3"},
+                              {10, "0"},
+                              {20, "0"},
+                              {30, "0"},
+                              {10, "1"},
+                              {20, "0"},
+                              {30, "0"},
+                              {10, "0"},
+                              {20, "1"},
+                              {30, "0"},
+                              {93, "4"},
+                              {90, "3"},
+                              {90, "0"},
+                              {90, "1"},
+                              {90, "2"},
+                              {94, "0"}});
+    EXPECT_EQ(test::Visible(drawing.First()), test::Visible("  mesh2 {\r"
+                                                            "   vertex_vectors { 3,\n"
+                                                            "<0,0,0>,\n"
+                                                            "<1,0,0>,\n"
+                                                            "<0,0,1>\n"
+                                                            "   }\r"
+                                                            "   face_indices { 1,\n"
+                                                            "<0,1,2>\n"
+                                                            "   }\r"
+                                                            "   texture { WALLS }\r"
+                                                            "  }"));
     EXPECT_EQ(Lines(drawing.warnings), "");
 }
 

@@ -4,6 +4,7 @@
 // produce nothing (the caller then drops what was appended).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,26 @@ const TranslateContext::LayerClause& LayerClauseFor(TranslateContext& context,
 // empty, for an entity that takes the colour of the insert that places it).
 bool AppendOwnColor(std::string& out, TranslateContext& context, const DxfGroup& groups,
                     std::int16_t indent);
+
+struct Rgb {
+    int red = 255, green = 255, blue = 255;  // 0 to 255
+    bool operator==(const Rgb&) const = default;
+};
+
+// "texture { pigment { color rgb <...> } }" and a line break, at `indent` + 1.
+void AppendRgbTexture(std::string& out, const Rgb& color, std::int16_t indent);
+
+// The colour a part of an entity (a polyface's face record) gives itself
+// with its 62 or 420: none when it has none of its own (by layer, by block,
+// missing) or it cannot be read, and the part is drawn as its entity.
+std::optional<Rgb> PartColor(std::string_view Number, std::string_view TrueColor);
+
+// Whether parts of the entity may be drawn in colours of their own: not
+// when its layer is a glass material or the custom header's texture, which
+// are deliberate choices. `drawn` receives the colour the entity itself is
+// drawn in, none when the insert that places it decides.
+bool PartsMayHaveColors(TranslateContext& context, const DxfGroup& groups,
+                        std::optional<Rgb>& drawn);
 
 // Why an entity's colour (62, 420) cannot be read; nullptr when it can.
 const char* CheckOwnColor(const DxfGroup& groups);

@@ -3,6 +3,8 @@
 // colour 0 (by block) and layer 0 inside a block leave the clause out, so
 // the part takes the texture of the insert that places it.
 
+#include <optional>
+
 #include "reader/ValueText.h"
 #include "translate/branches/Branches.h"
 #include "translate/text/Colors.h"
@@ -57,6 +59,12 @@ const char* ReadOwnColor(const DxfGroup& groups, OwnColor& color) {
 }
 
 void AppendRgbTexture(std::string& out, const OwnColor& color, std::int16_t indent) {
+    detail::AppendRgbTexture(out, Rgb{color.red, color.green, color.blue}, indent);
+}
+
+}  // namespace
+
+void AppendRgbTexture(std::string& out, const Rgb& color, std::int16_t indent) {
     Blanks(out, indent + 1);
     out += "texture { pigment { color rgb <";
     AppendNumberText(out, color.red / 255.0);
@@ -68,7 +76,42 @@ void AppendRgbTexture(std::string& out, const OwnColor& color, std::int16_t inde
     out += kLineBreak;
 }
 
-}  // namespace
+std::optional<Rgb> PartColor(std::string_view Number, std::string_view TrueColor) {
+    if (!TrueColor.empty()) {
+        const std::optional<std::int32_t> rgb = IntegerValue32(TrueColor);
+        if (!rgb) return std::nullopt;
+        return Rgb{(*rgb >> 16) & 255, (*rgb >> 8) & 255, *rgb & 255};
+    }
+    const std::optional<std::int16_t> aci = IntegerValue16(Number);
+    if (!aci || *aci < 1 || *aci > 255) return std::nullopt;
+    const OwnColor color = Aci(*aci);
+    return Rgb{color.red, color.green, color.blue};
+}
+
+bool PartsMayHaveColors(TranslateContext& context, const DxfGroup& groups,
+                        std::optional<Rgb>& drawn) {
+    OwnColor color;
+    drawn.reset();
+    if (ReadOwnColor(groups, color)) return false;
+    std::string_view layer = Value(groups, 8);
+    if (layer.empty()) layer = "0";
+    const TranslateContext::LayerClause& clause = LayerClauseFor(context, layer);
+    if (clause.material || clause.declared) return false;
+    const bool inBlock = context.CurrentBlock >= 0;
+    switch (color.kind) {
+        case OwnColor::Kind::kRgb: drawn = Rgb{color.red, color.green, color.blue}; break;
+        case OwnColor::Kind::kByBlock:
+            if (!inBlock) drawn = Rgb{255, 255, 255};
+            break;
+        case OwnColor::Kind::kByLayer:
+            if (inBlock && clause.none) break;
+            const std::int16_t number = context.Layers ? context.Layers->Find(layer).color : 7;
+            const OwnColor layerColor = Aci(number < 0 ? -number : number);
+            drawn = Rgb{layerColor.red, layerColor.green, layerColor.blue};
+            break;
+    }
+    return true;
+}
 
 const char* CheckOwnColor(const DxfGroup& groups) {
     OwnColor color;

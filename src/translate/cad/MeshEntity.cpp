@@ -82,7 +82,8 @@ const char* ReadFaces(PairCursor& cursor, TriangleMesh& mesh, std::size_t& dropp
 const char* AppendMeshEntity(std::string& out, TranslateContext& context, const DxfGroup& groups,
                              std::int16_t indent) {
     TriangleMesh mesh;
-    PairCursor cursor(groups);
+    // Proxy graphics before the mesh's own part have a 92 of their own.
+    PairCursor cursor(groups.Ahead(static_cast<std::uint32_t>(OwnGroupsStart(groups))));
     if (!cursor.Find(92)) return "MESH without vertices";
     if (const char* failure = ReadVertices(cursor, mesh)) return failure;
     if (!cursor.Find(93)) return "MESH without faces";

@@ -3,7 +3,9 @@
 // and 128 are the mesh's vertices (10, 20, 30); records flagged 128 alone
 // are its faces, whose 71 to 74 give corners counting from 1 (negative
 // when the edge after it is invisible; 0 or missing when the face has
-// fewer corners). The whole mesh becomes one mesh2.
+// fewer corners). The whole mesh becomes one mesh2, unless face records
+// carry colours of their own (62, 420) other than the mesh's, as CAD shows
+// them: then it is a union of a mesh2 for each colour.
 //
 // The records are walked once. A face may name a vertex that comes after
 // it (drawings list the vertices first, but need not); such a face waits
@@ -18,7 +20,9 @@
 #include <vector>
 
 #include "reader/ValueText.h"
+#include "translate/branches/Branches.h"
 #include "translate/cad/GeometryBranches.h"
+#include "translate/meshes/Gathering.h"
 #include "translate/meshes/Mesh2.h"
 #include "translate/text/TextOut.h"
 
@@ -72,9 +76,9 @@ bool SameCodes(const std::int16_t* a, const std::int16_t* b, std::uint32_t count
 // them. One record is reused for every VERTEX, `present` telling which
 // slots this one filled.
 struct Record {
-    enum Slot { kX, kY, kZ, kFlags, kCorner };  // kCorner + 0 to 3 for 71 to 74
-    DxfGroup groups;                            // from the record's group 0
-    std::uint32_t slot[8];
+    enum Slot { kX, kY, kZ, kFlags, kCorner, kColor = kCorner + 4, kTrueColor };
+    DxfGroup groups;  // from the record's group 0
+    std::uint32_t slot[10];
     unsigned present = 0;
 
     bool Has(int at) const { return (present >> at) & 1u; }
@@ -89,6 +93,7 @@ struct Record {
             slots[20] = kZ;
             slots[60] = kFlags;
             for (int k = 0; k < 4; ++k) slots[61 + k] = static_cast<std::int8_t>(kCorner + k);
+            slots[52] = kColor;
             return slots;
         }();
         groups = first;
@@ -100,8 +105,8 @@ struct Record {
         present = 0;
         for (std::uint32_t k = 1; k < count; ++k) {
             const auto code = static_cast<std::uint32_t>(codes[k] - 10);
-            if (code >= kSlots.size() || kSlots[code] < 0) continue;
-            const int at = kSlots[code];
+            int at = code < kSlots.size() ? kSlots[code] : codes[k] == 420 ? kTrueColor : -1;
+            if (at < 0) continue;
             if (Has(at)) continue;
             slot[at] = k;
             present |= 1u << at;
@@ -114,6 +119,42 @@ private:
     std::int16_t lastCodes[16];
     std::uint32_t lastCount = 0;  // none kept
 };
+
+// The colour a face record gives itself, none when it has none of its own.
+std::optional<Rgb> FaceColor(const Record& record) {
+    if (!record.Has(Record::kColor) && !record.Has(Record::kTrueColor)) return std::nullopt;
+    return PartColor(
+        record.Has(Record::kColor) ? record.Pair(Record::kColor).Value() : std::string_view(),
+        record.Has(Record::kTrueColor) ? record.Pair(Record::kTrueColor).Value()
+                                       : std::string_view());
+}
+
+// The faces of one colour other than the mesh's, as CAD shows them.
+struct ColoredFaces {
+    Rgb color;
+    std::vector<std::array<std::int64_t, 4>> faces;
+};
+
+// Only the vertices the triangles use, renumbered, so a mesh of a few
+// faces does not repeat every vertex of the whole.
+void KeepUsedVertices(TriangleMesh& mesh) {
+    constexpr std::uint32_t kUnused = UINT32_MAX;
+    std::vector<std::uint32_t> renumbered(mesh.vertices.size(), kUnused);
+    std::vector<Vec3> vertices;
+    std::vector<std::array<std::int8_t, 3>> places;
+    const bool knownPlaces = mesh.places.size() == mesh.vertices.size();
+    for (TriangleMesh::Triangle& triangle : mesh.triangles)
+        for (std::uint32_t& corner : triangle) {
+            if (renumbered[corner] == kUnused) {
+                renumbered[corner] = static_cast<std::uint32_t>(vertices.size());
+                vertices.push_back(mesh.vertices[corner]);
+                if (knownPlaces) places.push_back(mesh.places[corner]);
+            }
+            corner = renumbered[corner];
+        }
+    mesh.vertices.assign(vertices.begin(), vertices.end());
+    mesh.places.assign(places.begin(), places.end());
+}
 
 // A coordinate's pair; none when it is missing, which is 0 as in DXF.
 DxfGroup Coordinate(const Record& record, int at) {
@@ -150,6 +191,63 @@ void ReserveForClaims(const DxfGroup& groups, TriangleMesh& mesh) {
         Prepare(mesh.triangles, 2 * static_cast<std::size_t>(std::min(faces, kMostReserved)));
 }
 
+// A polyface with faces of other colours: a union of the mesh of its own
+// colour, which takes the clause the caller closes the union with, and a
+// mesh for each other colour with its texture.
+template <class AddFace>
+const char* AppendColoredPolyface(std::string& out, TranslateContext& context, std::int16_t indent,
+                                  TriangleMesh& mesh, const std::vector<ColoredFaces>& colored,
+                                  AddFace& addFace) {
+    // Each colour's faces, with only the vertices they use.
+    auto partOf = [&mesh, &addFace](const ColoredFaces& each) {
+        TriangleMesh part;
+        part.vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
+        part.places.assign(mesh.places.begin(), mesh.places.end());
+        // The adder fills `mesh`: it is lent this colour's part.
+        std::swap(mesh, part);
+        for (const std::array<std::int64_t, 4>& face : each.faces) addFace(face);
+        std::swap(mesh, part);
+        KeepUsedVertices(part);
+        return part;
+    };
+    if (context.Gathering) {
+        // Gathered, each colour's faces join the mesh of its texture.
+        bool any = AppendMesh2(out, context, indent, mesh);
+        for (const ColoredFaces& each : colored) {
+            TriangleMesh part = partOf(each);
+            if (part.triangles.empty()) continue;
+            std::string clause;
+            AppendRgbTexture(clause, each.color, indent);
+            context.Gathering->Take(part, std::move(clause));
+            any = true;
+        }
+        return any ? nullptr : "polyface mesh without a face";
+    }
+    const std::size_t start = out.size();
+    Blanks(out, indent);
+    out += "union {";
+    out += kLineBreak;
+    const std::size_t empty = out.size();
+    const auto inner = static_cast<std::int16_t>(indent + 1);
+    auto close = [&] {
+        Blanks(out, inner);
+        out += '}';
+        out += kLineBreak;
+    };
+    if (AppendMesh2(out, context, inner, mesh)) close();
+    for (const ColoredFaces& each : colored) {
+        TriangleMesh part = partOf(each);
+        if (!AppendMesh2(out, context, inner, part)) continue;
+        AppendRgbTexture(out, each.color, inner);
+        close();
+    }
+    if (out.size() == empty) {
+        out.resize(start);
+        return "polyface mesh without a face";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const char* AppendPolyface(std::string& out, TranslateContext& context, const DxfGroup& groups,
@@ -159,6 +257,10 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
     std::size_t faces = 0, dropped = 0;
     // Faces naming a vertex that is still to come wait for the end.
     std::vector<std::array<std::int64_t, 4>> waiting;
+    // Faces of a colour of their own go into meshes of that colour.
+    std::optional<Rgb> meshColor;
+    const bool faceColors = PartsMayHaveColors(context, groups, meshColor);
+    std::vector<ColoredFaces> colored;
     auto addFace = [&](const std::array<std::int64_t, 4>& face) {
         // A negative corner: the edge that leaves it is invisible, as the
         // inner edges of a curved surface are.
@@ -213,18 +315,33 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
                     static_cast<std::int64_t>(mesh.vertices.size()))
                     ready = false;
             }
-            if (ready) addFace(face);
-            else waiting.push_back(face);
+            const std::optional<Rgb> color = faceColors ? FaceColor(record) : std::nullopt;
+            if (color && color != meshColor) {
+                auto same = std::find_if(colored.begin(), colored.end(),
+                                         [&](const ColoredFaces& c) { return c.color == *color; });
+                if (same == colored.end()) {
+                    colored.push_back(ColoredFaces{*color, {}});
+                    same = colored.end() - 1;
+                }
+                same->faces.push_back(face);
+            } else if (ready) {
+                addFace(face);
+            } else {
+                waiting.push_back(face);
+            }
         }
     }
     if (const char* failure = CheckClaims(groups, mesh.vertices.size(), faces)) return failure;
     for (const std::array<std::int64_t, 4>& face : waiting) addFace(face);
 
+    const char* failure = nullptr;
+    if (!colored.empty())
+        failure = AppendColoredPolyface(out, context, indent, mesh, colored, addFace);
+    else if (!AppendMesh2(out, context, indent, mesh)) failure = "polyface mesh without a face";
     if (dropped > 0 && context.Warnings)
         context.Warnings->Warn("polyface mesh faces left out (a corner out of range or repeated)",
                                Value(groups, 5), dropped);
-    if (!AppendMesh2(out, context, indent, mesh)) return "polyface mesh without a face";
-    return nullptr;
+    return failure;
 }
 
 }  // namespace vantorel::detail

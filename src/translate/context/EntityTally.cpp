@@ -39,6 +39,13 @@ std::string Line(const char* title, std::size_t total, const auto& byType, Pick 
 
 }  // namespace
 
+std::vector<EntityTally::TypeCounts> EntityTally::Types() const {
+    std::vector<TypeCounts> types;
+    for (const auto& [type, counts] : byType_)
+        types.push_back(TypeCounts{type, counts.converted, counts.leftOut});
+    return types;
+}
+
 std::string EntityTally::ConvertedLine() const {
     return Line("Converted", converted_, byType_, [](const Counts& c) { return c.converted; });
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantorel {
 
@@ -34,6 +35,12 @@ public:
     // types in alphabetical order; "Converted: 0" when there were none.
     std::string ConvertedLine() const;
     std::string LeftOutLine() const;
+    // The counts by type, in the order of the lines.
+    struct TypeCounts {
+        std::string type;
+        std::size_t converted = 0, leftOut = 0;
+    };
+    std::vector<TypeCounts> Types() const;
 
 private:
     struct Counts {

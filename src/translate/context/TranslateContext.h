@@ -12,6 +12,7 @@
 
 #include "geometry/Geometry.h"
 #include "translate/context/CameraStore.h"
+#include "translate/context/EntityRecords.h"
 #include "translate/context/EntityTally.h"
 #include "translate/context/LayerStates.h"
 #include "translate/names/NameTable.h"
@@ -59,6 +60,15 @@ struct TranslateContext {
     // names, so the conversion can check that the scene declares it.
     SceneIdentifiers* Identifiers = nullptr;
     EntityTally* Tally = nullptr;  // none: entities are not counted
+    // None: what became of each entity is not recorded.
+    EntityRecords* Records = nullptr;
+    // For the records, while an entity is translated: where its text began
+    // in the text being written, and its first word, taken when a spill
+    // hands the text on before the entity ends; and whether the type has
+    // no branch at all.
+    std::size_t entityStart = 0;
+    std::string entityWord;
+    bool typeWithoutBranch = false;
     // Which layers are off or frozen and their colours, read by AllGeometry;
     // none: every layer is shown, in colour 7.
     const LayerStates* Layers = nullptr;

@@ -10,6 +10,16 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+// push_back growing by half, not twice: a gathered mesh is held until its
+// union ends, and the room it leaves unused counts against the
+// conversion's memory.
+template <class T>
+void Push(std::vector<T>& vector, const T& value) {
+    if (vector.size() == vector.capacity())
+        vector.reserve(vector.capacity() + vector.capacity() / 2 + 1024);
+    vector.push_back(value);
+}
+
 // The vertices of a gathered mesh by their point: an open-addressed table of
 // positions in the mesh's vertex list, a few bytes a vertex.
 class WeldTable {
@@ -27,8 +37,8 @@ public:
             std::uint32_t& slot = slots_[at];
             if (slot == kNone) {
                 slot = static_cast<std::uint32_t>(mesh.vertices.size());
-                Append(mesh.vertices, p);
-                Append(mesh.places, places);
+                Push(mesh.vertices, p);
+                Push(mesh.places, places);
                 recent = {p, slot};
                 return slot;
             }
@@ -155,7 +165,7 @@ void MeshGathering::Join(Group& group, TriangleMesh& part) {
     }
     const auto base = static_cast<std::uint32_t>(mesh.normals.size());
     if (perCorner || perVertex)
-        for (const Vec3& n : part.normals) Append(mesh.normals, n);
+        for (const Vec3& n : part.normals) Push(mesh.normals, n);
     const bool partSoft = !part.soft.empty();
     if (partSoft && !group.soft) {
         mesh.soft.assign(mesh.triangles.size(), 0);
@@ -165,15 +175,15 @@ void MeshGathering::Join(Group& group, TriangleMesh& part) {
         const TriangleMesh::Triangle& from = part.triangles[t];
         const TriangleMesh::Triangle to{map[from[0]], map[from[1]], map[from[2]]};
         if (to[0] == to[1] || to[1] == to[2] || to[0] == to[2]) continue;
-        Append(mesh.triangles, to);
-        if (group.soft) Append(mesh.soft, t < part.soft.size() ? part.soft[t] : std::uint8_t{0});
+        Push(mesh.triangles, to);
+        if (group.soft) Push(mesh.soft, t < part.soft.size() ? part.soft[t] : std::uint8_t{0});
         if (!group.ownNormals) continue;
         TriangleMesh::Triangle normals{kNone, kNone, kNone};
         if (perCorner || perVertex) {
             const TriangleMesh::Triangle& own = perCorner ? part.normalIndices[t] : from;
             normals = {base + own[0], base + own[1], base + own[2]};
         }
-        Append(mesh.normalIndices, normals);
+        Push(mesh.normalIndices, normals);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "translate/context/TranslateContext.h"
 #include "translate/meshes/HugePages.h"
 #include "translate/meshes/MeshWriter.h"
+#include "translate/text/TextOut.h"
 
 namespace vantorel {
 
@@ -112,6 +113,8 @@ namespace detail {
 // time; nothing when the writer gave no spill.
 inline void SpillText(TranslateContext& context, std::string& text) {
     if (!context.Spill) return;
+    if (context.Records && context.entityWord.empty() && context.entityStart <= text.size())
+        context.entityWord = StatementWord(std::string_view(text).substr(context.entityStart));
     context.Spill(text);
     ++context.spills;
 }

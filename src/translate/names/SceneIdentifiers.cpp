@@ -87,6 +87,21 @@ void SceneIdentifiers::Use(std::string_view Id, Kind What, std::string_view By,
     entry.usedBy += Name;
 }
 
+bool SceneIdentifiers::LeftToHeader(const Entry& entry) {
+    return entry.isUsed && entry.used == Kind::Material && entry.declared.size() == 1 &&
+           entry.declared[0].first == Kind::Texture && entry.declared[0].second == entry.usedBy;
+}
+
+std::vector<std::string> SceneIdentifiers::MaterialsLeftToHeader() const {
+    std::vector<std::string> layers;
+    for (const std::string& id : order_) {
+        const Entry& entry = entries_.at(id);
+        if (LeftToHeader(entry) && entry.providedBy.empty() && !entry.invalid)
+            layers.push_back(entry.usedBy);
+    }
+    return layers;
+}
+
 std::vector<std::string> SceneIdentifiers::Problems() const {
     std::vector<std::string> problems;
     for (const std::string& id : order_) {
@@ -95,6 +110,8 @@ std::vector<std::string> SceneIdentifiers::Problems() const {
             problems.push_back(id + " is no identifier POV-Ray reads (" + entry.declared[0].second +
                                ")");
         const std::size_t declarations = entry.declared.size() + !entry.providedBy.empty();
+        // The header's material comes after our texture and replaces it.
+        if (LeftToHeader(entry)) continue;
         if (declarations > 1) {
             std::string line = id + " is declared more than once (";
             for (std::size_t k = 0; k < entry.declared.size(); ++k)

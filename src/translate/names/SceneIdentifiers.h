@@ -38,6 +38,12 @@ public:
     // declared, or named as one kind and declared as another; empty when
     // the scene's names are sound.
     std::vector<std::string> Problems() const;
+    // Where a material is named that our files declare only as a texture
+    // of the same layer, and nothing else declares: a glass layer under
+    // MegaPOV spelled in another case than GLASS. The scene is written so,
+    // its material left to the custom header, which is included after the
+    // textures; these are not among the problems. Each is "layer Glass_Blue".
+    std::vector<std::string> MaterialsLeftToHeader() const;
 
 private:
     struct Entry {
@@ -51,6 +57,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;  // first mention, so the problems read in file order
     Entry& At(std::string_view id);
+    static bool LeftToHeader(const Entry& entry);
 };
 
 }  // namespace vantorel

@@ -12,6 +12,8 @@ WarningGroup& ConversionWarnings::Group(std::string_view reason, bool skipped) {
 
 void ConversionWarnings::Skip(std::string_view reason, std::string_view handle) {
     WarningGroup& group = Group(reason, true);
+    ++entityNotes_;
+    lastEntity_ = static_cast<std::size_t>(&group - groups_.data());
     ++group.count;
     ++skipped_;
     if (!handle.empty() && group.examples.size() < kMaxExamples)
@@ -20,6 +22,8 @@ void ConversionWarnings::Skip(std::string_view reason, std::string_view handle) 
 
 void ConversionWarnings::Omit(std::string_view reason, std::string_view handle) {
     WarningGroup& group = Group(reason, true);
+    ++entityNotes_;
+    lastEntity_ = static_cast<std::size_t>(&group - groups_.data());
     ++group.count;
     if (!handle.empty() && group.examples.size() < kMaxExamples)
         group.examples.emplace_back(handle);

@@ -38,6 +38,14 @@ public:
     // (an identifier that was renamed): every example is kept.
     void WarnEach(std::string_view reason, std::string_view example);
 
+    // How many times Skip and Omit were called, and the reason of the
+    // last call: what became of the entity being translated can be told by
+    // comparing the count before and after it.
+    std::size_t EntityNotes() const { return entityNotes_; }
+    std::string_view LastEntityReason() const {
+        return entityNotes_ ? std::string_view(groups_[lastEntity_].reason) : std::string_view();
+    }
+
     const std::vector<WarningGroup>& Groups() const { return groups_; }
     std::size_t SkippedEntities() const { return skipped_; }
     bool Empty() const { return groups_.empty(); }
@@ -48,6 +56,7 @@ private:
     WarningGroup& Group(std::string_view reason, bool skipped);
     std::vector<WarningGroup> groups_;
     std::size_t skipped_ = 0;
+    std::size_t entityNotes_ = 0, lastEntity_ = 0;
 };
 
 }  // namespace vantorel

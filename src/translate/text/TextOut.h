@@ -32,6 +32,15 @@ inline std::optional<std::string_view> FindPresent(const DxfGroup& chain, std::i
     return text;
 }
 
+// The first word of an entity's text: the POV-Ray statement it became
+// ("polygon", "mesh2", "object", "light_source", ...).
+inline std::string_view StatementWord(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    const std::size_t end = text.find_first_of(" {\r\n", start);
+    return text.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
 inline constexpr const char* kNotACoordinate = "coordinate is not a number";
 
 // What may be written where POV-Ray reads a number, for a value copied from
