@@ -23,9 +23,17 @@ drawing without entities, and the ratio), and whole conversions
 with their peak memory, and beside their floor: the drawing read once with
 `cat` and the same output bytes written once, one fsync a file.
 
+Then, with `gather`: surfaces gathered into one mesh2 per texture (all 3D
+geometry) beside the separate objects the Parts write, on a terrain of
+320,000 3DFACE triangles in four layers and on a polygon mesh of 1,000 x
+1,000 vertices: POV-Ray's own Parse and Bounding Times and its peak memory
+for each form, as ratios; the conversions' times and memory; the whole
+`vantorel render` of the terrain; and with --base, an earlier build's
+--complete conversion beside this one's.
+
 usage: bench/run_bench.py [--build build] [--scratch DIR] [--runs 5] [--scale 1]
-                          [--only reader,translate,mesh,polyface,inserts,acis,convert]
-                          [--parse-faces 1000000]"""
+                          [--only reader,translate,mesh,polyface,inserts,acis,convert,gather]
+                          [--parse-faces 1000000] [--base OLD_VANTOREL]"""
 
 import re
 
@@ -74,7 +82,9 @@ def main():
     parser.add_argument("--scratch", default=os.environ.get("VANTOREL_BENCH_DIR", "/tmp/vantorel-bench"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
-    parser.add_argument("--only", default="reader,translate,mesh,polyface,inserts,acis,convert")
+    parser.add_argument("--only", default="reader,translate,mesh,polyface,inserts,acis,convert,gather")
+    parser.add_argument("--base", default="",
+                        help="an earlier vantorel, whose --complete conversion is timed beside")
     parser.add_argument("--parse-faces", type=int, default=1000000,
                         help="triangles of the mesh POV-Ray parses in each form")
     args = parser.parse_args()
@@ -82,7 +92,8 @@ def main():
     if not os.path.isdir(SHARED):
         sys.exit(f"the benchmark tools are not at {SHARED}")
     reader = os.path.join(ROOT, args.build, "vantorel_readbench")
-    reference = prepare(args.scratch, args.scale)
+    # The gathering benchmark makes drawings of its own.
+    reference = prepare(args.scratch, args.scale) if set(parts) - {"gather"} else None
     if "reader" in parts:
         bench_reader(args, reader, reference)
     if "translate" in parts:
@@ -98,6 +109,8 @@ def main():
         bench_acis(args)
     if "convert" in parts:
         bench_convert(args)
+    if "gather" in parts:
+        bench_gather(args)
 
 
 def bench_reader(args, reader, reference):
@@ -339,6 +352,96 @@ def run_measured(command, cpu=None):
     if cpu is not None:
         cpu.append(usage.ru_utime + usage.ru_stime)
     return elapsed, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status), err
+
+
+def pov_measured(folder, scene):
+    """POV-Ray's Parse and Bounding Times of a scene, from its statistics,
+    and its peak resident memory (bytes); a tiny picture, so the render
+    adds nothing."""
+    process = subprocess.Popen(["povray", "-D", "+W16", "+H12", "-A", "+I" + scene,
+                                "+Oparsed.png"], cwd=folder, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+    output = process.stdout.read().decode(errors="replace")
+    _, status, usage = os.wait4(process.pid, 0)
+    process.stdout.close()
+    times = [re.search(kind + r" Time:.*\(\s*([0-9.]+) seconds\)", output)
+             for kind in ("Parse", "Bounding")]
+    if os.waitstatus_to_exitcode(status) != 0 or not times[0]:
+        sys.exit(f"povray could not parse {scene}: {output[-500:]}")
+    return (float(times[0].group(1)), float(times[1].group(1)) if times[1] else 0.0,
+            usage.ru_maxrss * 1024)
+
+
+def bench_gather(args):
+    vantorel = os.path.join(ROOT, args.build, "vantorel")
+    folder = os.path.join(args.scratch, "gather")
+    os.makedirs(folder, exist_ok=True)
+    if not all(os.path.exists(os.path.join(folder, n)) for n in ("terrain.dxf", "grid.dxf")):
+        print(f"generating terrain.dxf and grid.dxf in {folder} ...", flush=True)
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "gen_surfaces.py"), folder],
+                       check=True)
+    runs = max(1, min(args.runs, 3))
+    print("\ngathered surfaces (--complete, one mesh2 per texture) beside separate objects "
+          "(--frame alone)")
+    for drawing, separate in (("terrain", "polygons"), ("grid", "mesh of triangles")):
+        path = os.path.join(folder, drawing + ".dxf")
+        size = os.path.getsize(path)
+        print(f"{drawing}.dxf ({size / 1e6:.0f} MB):", flush=True)
+        measured = {}
+        for name, options in (("separate", ["--frame"]), ("gathered", ["--complete"])):
+            out = os.path.join(folder, f"{drawing}-{name}")
+            os.makedirs(out, exist_ok=True)
+            convert, cpu = [], []
+            for _ in range(runs):
+                elapsed, peak, code, err = run_measured(
+                    [vantorel, "convert", *options, path, os.path.join(out, "scene.pov")], cpu)
+                if code != 0:
+                    sys.exit(f"vantorel convert {' '.join(options)} {path} failed: {err[-300:]}")
+                convert.append((elapsed, peak))
+            # One parse each: the separate objects take minutes.
+            pov = [pov_measured(out, "scene.pov")]
+            parse = statistics.median(p[0] for p in pov)
+            bounding = statistics.median(p[1] for p in pov)
+            memory = max(p[2] for p in pov)
+            scene_bytes = sum(os.path.getsize(os.path.join(out, f)) for f in os.listdir(out)
+                              if f.endswith(".inc"))
+            measured[name] = (parse + bounding, memory)
+            print(f"  {name:9} ({separate if name == 'separate' else 'mesh2'}): convert "
+                  f"{statistics.median(c[0] for c in convert):.2f} s "
+                  f"(CPU {statistics.median(cpu):.2f} s, peak {max(c[1] for c in convert) / 1e6:.0f} MB"
+                  f" = {max(c[1] for c in convert) / size:.2f} x the drawing), files "
+                  f"{scene_bytes / 1e6:.1f} MB; POV-Ray parse {parse:.2f} s + bounding "
+                  f"{bounding:.2f} s, peak {memory / 1e6:.0f} MB", flush=True)
+        time_ratio = measured["gathered"][0] / max(measured["separate"][0], 1e-9)
+        memory_ratio = measured["gathered"][1] / measured["separate"][1]
+        print(f"  gathered / separate: POV-Ray time {time_ratio:.3f}, memory {memory_ratio:.3f}",
+              flush=True)
+    if args.base:
+        path = os.path.join(folder, "terrain.dxf")
+        cpu = {"base": [], "this": []}
+        wall = {"base": [], "this": []}
+        for _ in range(max(3, args.runs)):
+            for who, binary in (("base", args.base), ("this", vantorel)):
+                out = os.path.join(folder, f"terrain-{who}")
+                os.makedirs(out, exist_ok=True)
+                elapsed, _, code, err = run_measured(
+                    [binary, "convert", "--complete", path, os.path.join(out, "scene.pov")],
+                    cpu[who])
+                if code != 0:
+                    sys.exit(f"{binary} convert failed: {err[-300:]}")
+                wall[who].append(elapsed)
+        print(f"terrain --complete conversion, this build / {args.base}: wall "
+              f"{statistics.median(wall['this']) / statistics.median(wall['base']):.2f}, CPU "
+              f"{statistics.median(cpu['this']) / statistics.median(cpu['base']):.2f}", flush=True)
+    # The whole road from the drawing to the picture.
+    path = os.path.join(folder, "terrain.dxf")
+    for name, options in (("separate (--frame)", ["--frame"]), ("gathered (--complete)", [])):
+        image = os.path.join(folder, "terrain.png")
+        elapsed, peak, code, err = run_measured(
+            [vantorel, "render", *options, "--force", path, image])
+        if code != 0:
+            sys.exit(f"vantorel render failed: {err[-300:]}")
+        print(f"vantorel render terrain.dxf, {name}, 800 x 600: {elapsed:.1f} s", flush=True)
 
 
 def bench_convert(args):

@@ -9,6 +9,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/RenderCommand.h"
+#include "reader/ValueText.h"
 
 namespace vantorel {
 namespace {
@@ -36,6 +37,23 @@ void AddConversionFlags(CLI::App& command, ConversionOptions& o, CameraChoice& c
         "All three above: the way to convert a drawing made in another program");
     command.add_option("--view", c.viewName,
                        "Look from the drawing's named view NAME (see `vantorel info`)");
+    command
+        .add_option_function<std::string>(
+            "--smooth",
+            [&o](const std::string& degrees) {
+                o.chkSmooth = true;
+                o.smoothAngle = StrictNumberValue(degrees).value_or(0);
+            },
+            "With all 3D geometry: shade surfaces smooth across edges of less than DEGREES "
+            "(30 suits most models)")
+        ->type_name("DEGREES")
+        ->check(
+            [](const std::string& degrees) -> std::string {
+                const std::optional<double> value = StrictNumberValue(degrees);
+                if (value && *value > 0 && *value <= 180) return {};
+                return "the smoothing angle must be a number of degrees above 0, at most 180";
+            },
+            "above 0, at most 180");
     command.add_option("--camera", c.camera, "Camera list position, from 0")->default_val(0);
     command.add_option("--target", c.target, "Target list position, from 0")->default_val(0);
     command.add_option("--type", c.type, "Camera type")->default_val("perspective");
@@ -88,6 +106,14 @@ void SettleCamera(const CLI::App& command, const std::string& angle, CameraChoic
     }
 }
 
+// Smoothing shades the gathered surfaces of all 3D geometry; without it
+// there are none.
+bool SmoothingHasGeometry(const ConversionOptions& o) {
+    if (!o.chkSmooth || o.chkAllGeometry) return true;
+    std::cerr << "vantorel: --smooth needs --all-geometry (or --complete)\n";
+    return false;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, const WindowStarter& StartWindow) {
@@ -122,6 +148,7 @@ int RunCommandLine(int argc, char** argv, const WindowStarter& StartWindow) {
     if (*info) return RunInfoCommand(drawing, std::cout, std::cerr);
     if (*convert) {
         SettleCamera(*convert, angle, convertArgs.camera);
+        if (!SmoothingHasGeometry(convertArgs.options)) return 2;
         return RunConvertCommand(convertArgs, std::cout, std::cerr, isatty(2) != 0);
     }
     if (*render) {
@@ -131,6 +158,7 @@ int RunCommandLine(int argc, char** argv, const WindowStarter& StartWindow) {
         if (!render->count("--place-inserts") && !render->count("--all-geometry") &&
             !render->count("--frame") && !render->count("--complete"))
             o.chkPlaceInserts = o.chkAllGeometry = o.chkFrame = true;
+        if (!SmoothingHasGeometry(o)) return 2;
         // Without a right vector of its own, the camera takes the picture's shape.
         if (!render->count("--right"))
             renderArgs.camera.right =

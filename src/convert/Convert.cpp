@@ -11,6 +11,7 @@
 #include "translate/branches/Inserts.h"
 #include "translate/context/DrawnScene.h"
 #include "translate/context/SurveyOffset.h"
+#include "translate/meshes/Gathering.h"
 #include "translate/names/NameTable.h"
 #include "translate/names/SceneIdentifiers.h"
 #include "writers/CustomHeader.h"
@@ -195,6 +196,9 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     context.MegaPov = options.chkMegaPOV;
     context.PlaceInserts = options.chkPlaceInserts;
     context.AllGeometry = options.chkAllGeometry;
+    // All 3D geometry is drawn as one mesh per texture of each union.
+    MeshGathering gathering(options.chkSmooth ? options.smoothAngle : 0);
+    if (options.chkAllGeometry) context.Gathering = &gathering;
     const BlockBases bases = options.chkPlaceInserts ? BlockBases::Read(Document) : BlockBases();
     context.Bases = &bases;
     context.CustomHeader = header;

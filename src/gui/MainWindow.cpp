@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextDocument>
@@ -174,6 +175,20 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     chkPlaceInserts = MakeOption(this, "chkPlaceInserts", "Place inserted bloc&ks", false);
     chkAllGeometry = MakeOption(this, "chkAllGeometry", "Convert &all 3D geometry", false);
     chkFrame = MakeOption(this, "chkFrame", "Add camera and &lights", false);
+    // Smoothing shades the surfaces of all 3D geometry, below an angle.
+    chkSmooth = MakeOption(this, "chkSmooth", "Smoot&h below", false);
+    spnSmoothAngle = new QSpinBox(this);
+    spnSmoothAngle->setObjectName(QStringLiteral("spnSmoothAngle"));
+    spnSmoothAngle->setRange(1, 180);
+    spnSmoothAngle->setValue(30);
+    spnSmoothAngle->setSuffix(QString::fromUtf8("\u00b0"));
+    auto enableSmoothing = [this] {
+        chkSmooth->setEnabled(chkAllGeometry->isChecked());
+        spnSmoothAngle->setEnabled(chkAllGeometry->isChecked() && chkSmooth->isChecked());
+    };
+    connect(chkAllGeometry, &QCheckBox::toggled, this, enableSmoothing);
+    connect(chkSmooth, &QCheckBox::toggled, this, enableSmoothing);
+    enableSmoothing();
     lblStatus = new QLabel(QString::fromLatin1(kWidestStatus), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -209,9 +224,11 @@ frmMain::frmMain(FileDialogs& Dialogs, QWidget* Parent) : QDialog(Parent), dialo
     layout.Place(chkPlaceInserts, 1440, 1440, 1935, 195);
     layout.Place(chkAllGeometry, 1440, 1680, 1935, 195);
     layout.Place(chkFrame, 1440, 1920, 1935, 195);
-    layout.Place(lblStatus, 0, 2280, 3375, 255);
-    layout.Place(pbReading, 0, 2280, 3375, 255);
-    layout.Apply(3390, 2565);
+    layout.Place(chkSmooth, 1440, 2205, 1320, 195);
+    layout.Place(spnSmoothAngle, 2775, 2130, 600, 345);
+    layout.Place(lblStatus, 0, 2535, 3375, 255);
+    layout.Place(pbReading, 0, 2535, 3375, 255);
+    layout.Apply(3390, 2820);
     pbReading->raise();  // it lies over the status line while it is shown
 
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
@@ -335,6 +352,8 @@ ConversionOptions frmMain::CheckedOptions() const {
     options.chkPlaceInserts = chkPlaceInserts->isChecked();
     options.chkAllGeometry = chkAllGeometry->isChecked();
     options.chkFrame = chkFrame->isChecked();
+    options.chkSmooth = chkSmooth->isChecked();
+    options.smoothAngle = spnSmoothAngle->value();
     return options;
 }
 

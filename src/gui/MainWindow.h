@@ -19,6 +19,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 
 namespace vantorel {
 
@@ -105,6 +106,8 @@ private:
     QCheckBox* chkPlaceInserts;
     QCheckBox* chkAllGeometry;
     QCheckBox* chkFrame;
+    QCheckBox* chkSmooth;
+    QSpinBox* spnSmoothAngle;
     QLabel* lblStatus;
     QProgressBar* pbReading;
     QAction* actSaveReport;  // in the status line's context menu

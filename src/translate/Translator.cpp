@@ -8,6 +8,7 @@
 #include "translate/branches/Branches.h"
 #include "translate/branches/Faces.h"
 #include "translate/cad/GeometryBranches.h"
+#include "translate/meshes/Gathering.h"
 #include "translate/meshes/Mesh2.h"
 #include "translate/meshes/MeshWriter.h"
 #include "translate/names/PovNames.h"
@@ -138,22 +139,40 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
                              int indent) {
     // The first value of each corner code, found in one walk over the pairs
     // rather than twelve lookups from the start: the same texts, since each
-    // lookup would stop at the first pair of its code.
+    // lookup would stop at the first pair of its code. A face that is
+    // gathered needs its invisible edges (70) too.
     std::string_view corner[3][4] = {
         {"0", "0", "0", "0"}, {"0", "0", "0", "0"}, {"0", "0", "0", "0"}};
     double value[3][4] = {};
     bool seen[3][4] = {};
     int missing = 12;
-    for (DxfGroup pair = groups; pair && missing > 0; pair = pair.NextGroup()) {
+    const bool gathered = context.Gathering != nullptr;
+    std::int8_t places[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // "0" has none
+    std::string_view edges;
+    bool edgesSeen = !gathered;
+    for (DxfGroup pair = groups; pair && (missing > 0 || !edgesSeen); pair = pair.NextGroup()) {
         const int code = pair.Code();
+        if (code == 70 && !edgesSeen) {
+            edges = pair.Value();
+            edgesSeen = true;
+            continue;
+        }
         const int axis = code / 10 - 1, k = code % 10;
         if (code < 10 || code > 33 || k > 3 || seen[axis][k]) continue;
         seen[axis][k] = true;
         corner[axis][k] = pair.Value();
+        --missing;
+        // A gathered face keeps the decimals of plain numbers, read where
+        // they stand.
+        int decimals = -1;
+        if (gathered && pair.PlainDecimal(value[axis][k], decimals) && decimals <= 100) {
+            places[k][axis] = static_cast<std::int8_t>(decimals);
+            continue;
+        }
+        places[k][axis] = -1;
         const std::optional<double> number = NumberTextValue(corner[axis][k]);
         if (!number) return detail::kNotACoordinate;
         value[axis][k] = *number;
-        --missing;
     }
     detail::FaceCorners corners;
     std::optional<WrittenPoint> shifted[4];
@@ -171,7 +190,14 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
         corners.text[k][2] = corner[1][k];
         corners.point[k] = {value[0][k], value[2][k], value[1][k]};
     }
-    const char* failure = detail::AppendFace(out, indent, corners, "3DFACE has no area");
+    const char* failure = nullptr;
+    if (gathered) {
+        // Flags that are no number hide no edge.
+        const auto invisible = static_cast<unsigned>(IntegerValue16(edges).value_or(0));
+        failure = detail::GatherFace(context, corners, places, invisible, "3DFACE has no area");
+    } else {
+        failure = detail::AppendFace(out, indent, corners, "3DFACE has no area");
+    }
     if (!failure)
         for (int k = 0; k < 4; ++k) context.AddToExtent({value[0][k], value[1][k], value[2][k]});
     return failure;
@@ -239,6 +265,17 @@ const char* AppendTopLevel(std::string& out, TranslateContext& context, const Dx
         return detail::AppendSolid(out, context, groups, extData, indent, lastIndex, startIndex, 0);
     } else {
         context.typeWithoutBranch = true;
+    }
+    if (context.Gathering && context.Gathering->HasPending()) {
+        if (failure) {
+            context.Gathering->DropPending();
+        } else {
+            // The triangles join the mesh of the clause the entity would
+            // have closed with.
+            std::string& clause = context.Gathering->ClauseText();
+            detail::AppendTexture(clause, context, groups, indent);
+            context.Gathering->Commit(clause);
+        }
     }
     if (failure || (out.size() == mark && context.spills == spills)) return failure;
     detail::AppendClosing(out, context, groups, indent, kind);
@@ -347,6 +384,7 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
                   const DxfGroup& ExtData, std::int16_t Indent, std::int32_t& LastIndex,
                   std::int16_t Nested, std::int32_t StartIndex, const DxfEntity& Entity) {
     const std::size_t mark = Out.size(), spills = Context.spills;
+    const std::size_t gathered = Context.Gathering ? Context.Gathering->Commits() : 0;
     const std::size_t cameras = Context.State ? Context.State->colCameras.size() : 0;
     const std::size_t markers = Context.State ? cameras + Context.State->colTargets.size() : 0;
     const std::size_t notes = Context.Warnings ? Context.Warnings->EntityNotes() : 0;
@@ -358,19 +396,25 @@ bool AppendEntity(std::string& Out, TranslateContext& Context, const DxfGroup& G
     const char* failure =
         Translate(Out, Context, Groups, ExtData, Indent, LastIndex, Nested, StartIndex, Entity);
     const bool wrote = !failure && (Out.size() != mark || Context.spills != spills);
+    // A surface gathered into its texture's mesh is converted, though its
+    // text comes at the end of the union.
+    const bool joined = Context.Gathering && Context.Gathering->Commits() != gathered;
     if ((Context.Tally || Context.Records) && Nested == 0) {
         // A camera or target point is converted though it writes no text.
         const bool marked =
             Context.State &&
             Context.State->colCameras.size() + Context.State->colTargets.size() != markers;
-        if (Context.Tally) Context.Tally->Count(Value(Groups, 0, StartIndex), wrote || marked);
+        if (Context.Tally)
+            Context.Tally->Count(Value(Groups, 0, StartIndex), wrote || marked || joined);
         if (Context.Records) {
-            const std::string_view marker = wrote || !marked ? std::string_view()
+            const std::string_view marker = wrote                          ? std::string_view()
+                                            : joined                       ? "mesh2"
+                                            : !marked                      ? std::string_view()
                                             : Context.State->colCameras.size() != cameras
                                                 ? "camera point"
                                                 : "target point";
-            RecordEntity(Context, Groups, StartIndex, Out, mark, failure, wrote || marked, notes,
-                         marker);
+            RecordEntity(Context, Groups, StartIndex, Out, mark, failure,
+                         wrote || marked || joined, notes, marker);
         }
     }
     if (failure) {

@@ -23,6 +23,10 @@ struct ConversionOptions {
     bool chkPlaceInserts = false;  // inserts at their position, scale, rotation
     bool chkAllGeometry = false;   // the 3D geometry CAD programs write, in its colours
     bool chkFrame = false;         // a camera and lights when the drawing has none
+    // With all 3D geometry: surfaces shaded smooth across edges sharper
+    // than none of `smoothAngle` degrees (above 0, at most 180).
+    bool chkSmooth = false;
+    double smoothAngle = 30;
 };
 
 // What the camera dialog offers: the camera and target points (x, z, y as

@@ -4,6 +4,7 @@
 
 #include "files/OutputFile.h"
 #include "reader/ValueText.h"
+#include "translate/meshes/Gathering.h"
 #include "translate/names/PovNames.h"
 #include "translate/text/Colors.h"
 #include "writers/Writers.h"
@@ -31,7 +32,14 @@ void DeclareLayer(OutputFile& file, const LayerDeclaration& layer) {
 }
 
 // The closing line of a union: "}" and a carriage return, then the line end.
-void CloseUnion(OutputFile& file) { file.Line("}\r"); }
+// The meshes gathered from its entities come first, each as one line.
+void CloseUnion(OutputFile& file, TranslateContext& context) {
+    if (context.Gathering) {
+        context.Gathering->Write(file.Text(), context, 2, "\r\n");
+        file.Spill();
+    }
+    file.Line("}\r");
+}
 
 // Lets large meshes go to `file` while they are written, for one file.
 class SpillInto {
@@ -102,8 +110,8 @@ std::int16_t WriteBlocks(const OutputNames& Names, DxfBlock FirstBlock, Translat
             file.Spill();
             Progress.Step();
         }
+        CloseUnion(file, Context);
         Context.EnterBlock(-1);
-        CloseUnion(file);
         spill.Check();
         if (!file.Commit(true)) Failures.push_back(file.Error());
     }
@@ -131,7 +139,7 @@ std::int16_t WriteObjects(const OutputNames& Names, DxfEntity FirstEntity, bool 
         }
         Progress.Step();
     }
-    CloseUnion(file);
+    CloseUnion(file, Context);
     spill.Check();
     if (!file.Commit(true)) Failure = file.Error();
     return 0;
@@ -159,6 +167,7 @@ void GatherBlocks(DxfBlock FirstBlock, TranslateContext& Context) {
                          lastIndex, 0, 0, entity);
             text.clear();
         }
+        if (Context.Gathering) Context.Gathering->Discard(Context);
     }
     Context.EnterBlock(-1);
     Context.Spill = nullptr;

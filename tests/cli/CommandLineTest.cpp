@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "support/TempFolder.h"
 
 namespace vantorel {
 namespace {
@@ -47,6 +49,36 @@ TEST(CommandLine, ADrawingAloneOpensTheWindowWithIt) {
     call = Start({"plan.dxf", "other.dxf"});
     EXPECT_FALSE(call.window);
     EXPECT_EQ(call.status, 2);
+}
+
+TEST(CommandLine, SmoothingTakesAnAngleAndAllGeometry) {
+    const test::TempFolder folder;
+    const std::string house = VANTOREL_SOURCE_DIR "/examples/house.dxf";
+    const std::string scene = folder.File("house.pov");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        bool normals;
+    } cases[] = {
+        {{"convert", "--all-geometry", "--no-pov", house, scene}, 0, false},
+        {{"convert", "--all-geometry", "--smooth", "30", "--no-pov", house, scene}, 0, true},
+        {{"convert", "--complete", "--smooth=179.5", "--no-pov", house, scene}, 0, true},
+        // Without all 3D geometry there is no surface to smooth.
+        {{"convert", "--smooth", "30", "--no-pov", house, scene}, 2, false},
+        {{"convert", "--complete", "--smooth", "0", "--no-pov", house, scene}, 2, false},
+        {{"convert", "--complete", "--smooth", "181", "--no-pov", house, scene}, 2, false},
+        {{"convert", "--complete", "--smooth", "flat", "--no-pov", house, scene}, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[2] + " " + c.arguments[3]);
+        std::filesystem::remove(folder.File("house.inc"));
+        EXPECT_EQ(Start(c.arguments).status, c.status);
+        EXPECT_EQ(folder.Has("house.inc"), c.status == 0);
+        if (c.status == 0) {
+            EXPECT_EQ(folder.Read("house.inc").find("normal_vectors") != std::string::npos,
+                      c.normals);
+        }
+    }
 }
 
 }  // namespace

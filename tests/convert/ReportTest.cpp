@@ -86,17 +86,18 @@ TEST(Report, EachEntityOnceWithWhatBecameOfIt) {
           {"P2", {true, "polygon"}},
           {"F2", {true, "polygon"}},
           {"B1", {true, "polygon", "DOOR"}}}},
+        // Faces join the mesh2 of their texture.
         {"with all 3D geometry",
          true,
-         {{"F1", {true, "polygon"}},
+         {{"F1", {true, "mesh2"}},
           {"T1", {false, "type not converted"}},
           {"L1", {false, nothing}},
           {"P1", {false, outline}},
           {"C1", {true, "target point"}},
           {"I1", {true, "object"}},
           {"P2", {false, outline}},
-          {"F2", {true, "polygon"}},
-          {"B1", {true, "polygon", "DOOR"}}}},
+          {"F2", {true, "mesh2"}},
+          {"B1", {true, "mesh2", "DOOR"}}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options);

@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
@@ -133,6 +134,7 @@ private slots:
     void conversionFollowsTheCheckBoxes();
     void cameraChoicesStayAcrossConversions();
     void namedViewsAreOfferedAsCameras();
+    void smoothingFollowsItsCheckBoxAndAngle();
     void failuresFollowTheStatusText();
     void warningsGoToTheTooltip();
     void reportOfTheLastConversionFromTheStatusMenu();
@@ -197,12 +199,13 @@ void MainWindowTest::firstState() {
         {"chkPlaceInserts", "Place inserted bloc&ks", true, false, {1440, 1440, 1935, 195}},
         {"chkAllGeometry", "Convert &all 3D geometry", true, false, {1440, 1680, 1935, 195}},
         {"chkFrame", "Add camera and &lights", true, false, {1440, 1920, 1935, 195}},
+        {"chkSmooth", "Smoot&h below", false, false, {1440, 2205, 1320, 195}},
     };
     // The window is 3390 twips wide and a margin on each side; every place
     // scales by the same factor.
     constexpr int margin = vantorel::TwipsLayout::kMarginTwips;
     const double perTwipX = window.width() / (3390.0 + 2 * margin),
-                 perTwipY = window.height() / (2565.0 + 2 * margin);
+                 perTwipY = window.height() / (2820.0 + 2 * margin);
     const auto near = [](int pixels, double expected) {
         return std::abs(pixels - expected) <= 1.0;
     };
@@ -224,7 +227,7 @@ void MainWindowTest::firstState() {
     }
     QCOMPARE(Child<QProgressBar>(window, "pbReading")->geometry(),
              Child<QLabel>(window, "lblStatus")->geometry());
-    QVERIFY(near(Child<QLabel>(window, "lblStatus")->y(), (2280 + margin) * perTwipY));
+    QVERIFY(near(Child<QLabel>(window, "lblStatus")->y(), (2535 + margin) * perTwipY));
     // No control touches the window's edge.
     const QRect inside = window.rect().adjusted(4, 4, -4, -4);
     for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -381,6 +384,32 @@ void MainWindowTest::conversionFollowsTheCheckBoxes() {
     const QStringList written = FilesIn(out_->path());
     for (const QString& file : files) QVERIFY2(written.contains(file), qPrintable(file));
     if (onlyThose) QCOMPARE(written.size(), files.size());
+}
+
+void MainWindowTest::smoothingFollowsItsCheckBoxAndAngle() {
+    frmMain window(dialogs_);
+    window.show();
+    auto* all = Child<QCheckBox>(window, "chkAllGeometry");
+    auto* smooth = Child<QCheckBox>(window, "chkSmooth");
+    auto* angle = Child<QSpinBox>(window, "spnSmoothAngle");
+    // Smoothing shades the surfaces all 3D geometry gathers.
+    QVERIFY(!smooth->isEnabled() && !angle->isEnabled());
+    QCOMPARE(angle->value(), 30);
+    all->setChecked(true);
+    QVERIFY(smooth->isEnabled() && !angle->isEnabled());
+    smooth->setChecked(true);
+    QVERIFY(angle->isEnabled());
+    angle->setValue(45);
+
+    Read(window, kHouse);
+    Child<QCheckBox>(window, "chkNoPOV")->setChecked(true);
+    Convert(window, QStringLiteral("house.pov"));
+    QVERIFY(Contents(out_->filePath(QStringLiteral("house.inc"))).contains("normal_vectors"));
+    smooth->setChecked(false);
+    QVERIFY(!angle->isEnabled());
+    Convert(window, QStringLiteral("house.pov"));
+    const QByteArray flat = Contents(out_->filePath(QStringLiteral("house.inc")));
+    QVERIFY(flat.contains("mesh2") && !flat.contains("normal_vectors"));
 }
 
 void MainWindowTest::cameraChoicesStayAcrossConversions() {

@@ -1,6 +1,8 @@
 #include "translate/branches/Faces.h"
 
 #include "geometry/PolygonCheck.h"
+#include "translate/meshes/Gathering.h"
+#include "translate/meshes/Mesh2.h"
 #include "translate/text/TextOut.h"
 
 namespace vantorel::detail {
@@ -84,6 +86,68 @@ const char* AppendFaceTriangles(std::string& out, int indent, const FaceCorners&
         if (kept > 1) text << " }";
         text << kLineBreak;
     }
+    return nullptr;
+}
+
+const char* GatherFace(TranslateContext& context, const FaceCorners& corners,
+                       const std::int8_t (&places)[4][3], unsigned invisible, const char* noArea) {
+    int distinct[4], count = 0;
+    for (int k = 0; k < 4; ++k) {
+        bool repeated = false;
+        for (int j = 0; j < count; ++j)
+            repeated = repeated || Equal(corners.point[distinct[j]], corners.point[k]);
+        if (!repeated) distinct[count++] = k;
+    }
+    if (count < 3) return noArea;
+    TriangleMesh& mesh = context.Gathering->Scratch();
+    for (int j = 0; j < count; ++j) {
+        // The corners are held x, z, y, as written; the mesh wants the
+        // drawing's axes.
+        const Vec3& p = corners.point[distinct[j]];
+        mesh.Add(Vec3{p.x, p.z, p.y});
+        const std::int8_t(&decimals)[3] = places[distinct[j]];
+        mesh.places.push_back({decimals[0], decimals[1], decimals[2]});
+    }
+    // The edge from distinct corner j to the next is the face's edge that
+    // reaches the next: the edges between repeated corners have no length.
+    auto edgeSoft = [&](int j) {
+        const int reached = distinct[(j + 1) % count];
+        return ((invisible >> ((reached + 3) % 4)) & 1) != 0;
+    };
+    // The triangles, as places among the distinct corners (4: where two
+    // edges cross), and which of their edges are soft.
+    int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    Vec3 points[5];
+    for (int j = 0; j < count; ++j) points[j] = corners.point[distinct[j]];
+    if (count == 4 && PovRayDrawsPolygon(corners.point, 4)) {
+        const Vec3 quad[4] = {mesh.vertices[0], mesh.vertices[1], mesh.vertices[2],
+                              mesh.vertices[3]};
+        Vec3 crossing;
+        if (!FlatQuadTriangles(quad, triangles, crossing)) {
+            mesh.Add(crossing);
+            mesh.places.push_back({-1, -1, -1});
+            points[4] = {crossing.x, crossing.z, crossing.y};
+        }
+    }
+    const int made = count == 4 ? 2 : 1;
+    for (int t = 0; t < made; ++t) {
+        const int* tri = triangles[t];
+        if (!PovRayDrawsTriangle(points[tri[0]], points[tri[1]], points[tri[2]])) continue;
+        mesh.Add(static_cast<std::uint32_t>(tri[0]), static_cast<std::uint32_t>(tri[1]),
+                 static_cast<std::uint32_t>(tri[2]));
+        std::uint8_t soft = 0;
+        for (int e = 0; e < 3; ++e) {
+            const int from = tri[e], to = tri[(e + 1) % 3];
+            if (from == 4 || to == 4) continue;  // halves of the edges that cross
+            // An edge of the outline joins neighbours; any other is the diagonal.
+            const bool outline = (from + 1) % count == to || (to + 1) % count == from;
+            const bool isSoft = !outline || edgeSoft((from + 1) % count == to ? from : to);
+            soft = static_cast<std::uint8_t>(soft | isSoft << e);
+        }
+        mesh.MarkSoft(soft);
+    }
+    if (mesh.triangles.empty()) return noArea;
+    context.Gathering->Take(mesh);
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "geometry/Geometry.h"
+#include "translate/context/TranslateContext.h"
 
 namespace vantorel::detail {
 
@@ -27,5 +28,15 @@ const char* AppendFace(std::string& out, int indent, const FaceCorners& corners,
 // nothing, when no triangle is left.
 const char* AppendFaceTriangles(std::string& out, int indent, const FaceCorners& corners,
                                 const char* noArea);
+
+// The face's triangles handed to the context's gathering, each corner
+// written with the decimals `places` gives it (x, y, z in the drawing's
+// axes, -1 for a number to be made from its value). A planar face of four
+// corners is cut along the diagonal that lies inside it; the edges whose
+// bits are set in `invisible` (bit k: from corner k to the next, as a
+// 3DFACE's 70 holds them) and the diagonal are soft. Returns `noArea`,
+// having handed over nothing, when no triangle is left.
+const char* GatherFace(TranslateContext& context, const FaceCorners& corners,
+                       const std::int8_t (&places)[4][3], unsigned invisible, const char* noArea);
 
 }  // namespace vantorel::detail

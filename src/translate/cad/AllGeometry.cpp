@@ -52,6 +52,8 @@ const char* AppendPolyline(std::string& out, TranslateContext& context, const Dx
     if (!flags) return "POLYLINE whose flags are not a number";
     if (*flags & 64) return AppendPolyface(out, context, groups, entity, indent);
     if (*flags & 16) {
+        if (context.Gathering)
+            return AppendGridMesh(out, context, groups, extData, entity, indent);
         return AppendMesh(out, groups, extData, entity, SpillFor(context), context.Written,
                           MeshSmoothing::kFlatWithoutSwitch, SmoothedSurface::kFitted,
                           context.Shift());

@@ -48,6 +48,17 @@ const char* AppendFilledOutline(std::string& out, TranslateContext& context, con
         return true;
     };
     const bool flat = outline.size() == 3 || same(&Vec3::x) || same(&Vec3::y) || same(&Vec3::z);
+    if (thickness == 0 && flat && context.Gathering) {
+        // Gathered, the polygon is its triangles; a quad not convex is cut
+        // from its inner corner.
+        TriangleMesh mesh;
+        for (const Vec3& p : outline) mesh.Add(p);
+        if (outline.size() == 3) mesh.Add(0, 1, 2);
+        else mesh.AddFlatQuad(0, 1, 2, 3);
+        for (const Vec3& p : outline) context.AddToExtent(p);
+        if (!AppendMesh2(out, context, indent, mesh)) return "SOLID or TRACE of no area";
+        return nullptr;
+    }
     if (thickness == 0 && flat) {
         // Closed: the last point repeats the first.
         Blanks(out, indent);

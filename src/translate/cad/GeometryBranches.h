@@ -26,6 +26,10 @@ const char* AppendAllGeometry(std::string& out, TranslateContext& context, const
 const char* AppendPolyface(std::string& out, TranslateContext& context, const DxfGroup& groups,
                            const DxfEntity& entity, std::int16_t indent);
 
+// A polygon mesh (POLYLINE flag 16) as a mesh2, for gathering.
+const char* AppendGridMesh(std::string& out, TranslateContext& context, const DxfGroup& groups,
+                           const DxfGroup& extData, const DxfEntity& entity, std::int16_t indent);
+
 // A MESH: the control cage as one mesh2, each polygon a fan of triangles.
 const char* AppendMeshEntity(std::string& out, TranslateContext& context, const DxfGroup& groups,
                              std::int16_t indent);

@@ -22,6 +22,7 @@
 #include "reader/ValueText.h"
 #include "translate/branches/Branches.h"
 #include "translate/cad/GeometryBranches.h"
+#include "translate/meshes/Gathering.h"
 #include "translate/meshes/Mesh2.h"
 #include "translate/text/TextOut.h"
 
@@ -197,6 +198,31 @@ template <class AddFace>
 const char* AppendColoredPolyface(std::string& out, TranslateContext& context, std::int16_t indent,
                                   TriangleMesh& mesh, const std::vector<ColoredFaces>& colored,
                                   AddFace& addFace) {
+    // Each colour's faces, with only the vertices they use.
+    auto partOf = [&mesh, &addFace](const ColoredFaces& each) {
+        TriangleMesh part;
+        part.vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
+        part.places.assign(mesh.places.begin(), mesh.places.end());
+        // The adder fills `mesh`: it is lent this colour's part.
+        std::swap(mesh, part);
+        for (const std::array<std::int64_t, 4>& face : each.faces) addFace(face);
+        std::swap(mesh, part);
+        KeepUsedVertices(part);
+        return part;
+    };
+    if (context.Gathering) {
+        // Gathered, each colour's faces join the mesh of its texture.
+        bool any = AppendMesh2(out, context, indent, mesh);
+        for (const ColoredFaces& each : colored) {
+            TriangleMesh part = partOf(each);
+            if (part.triangles.empty()) continue;
+            std::string clause;
+            AppendRgbTexture(clause, each.color, indent);
+            context.Gathering->Take(part, std::move(clause));
+            any = true;
+        }
+        return any ? nullptr : "polyface mesh without a face";
+    }
     const std::size_t start = out.size();
     Blanks(out, indent);
     out += "union {";
@@ -210,14 +236,7 @@ const char* AppendColoredPolyface(std::string& out, TranslateContext& context, s
     };
     if (AppendMesh2(out, context, inner, mesh)) close();
     for (const ColoredFaces& each : colored) {
-        TriangleMesh part;
-        part.vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
-        part.places.assign(mesh.places.begin(), mesh.places.end());
-        // The adder fills `mesh`: it is lent this colour's part.
-        std::swap(mesh, part);
-        for (const std::array<std::int64_t, 4>& face : each.faces) addFace(face);
-        std::swap(mesh, part);
-        KeepUsedVertices(part);
+        TriangleMesh part = partOf(each);
         if (!AppendMesh2(out, context, inner, part)) continue;
         AppendRgbTexture(out, each.color, inner);
         close();
@@ -243,17 +262,27 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
     const bool faceColors = PartsMayHaveColors(context, groups, meshColor);
     std::vector<ColoredFaces> colored;
     auto addFace = [&](const std::array<std::int64_t, 4>& face) {
-        // The usual face, a triangle, straight in.
-        if (face[3] == 0 && face[0] != 0 && face[1] != 0 && face[2] != 0) {
-            dropped += !mesh.AddTriangle(std::abs(face[0]) - 1, std::abs(face[1]) - 1,
-                                         std::abs(face[2]) - 1);
-            return;
-        }
+        // A negative corner: the edge that leaves it is invisible, as the
+        // inner edges of a curved surface are.
+        bool soft[4];
         std::int64_t corners[4];
         std::size_t count = 0;
         for (const std::int64_t corner : face)
-            if (corner != 0) corners[count++] = std::abs(corner) - 1;
-        if (!mesh.AddPolygon(corners, count)) ++dropped;
+            if (corner != 0) {
+                soft[count] = corner < 0;
+                corners[count++] = std::abs(corner) - 1;
+            }
+        // The usual face, a triangle, straight in.
+        if (face[3] == 0 && count == 3) {
+            if (!mesh.AddTriangle(corners[0], corners[1], corners[2])) {
+                ++dropped;
+                return;
+            }
+            if (soft[0] || soft[1] || soft[2])
+                mesh.MarkSoft(static_cast<std::uint8_t>(soft[0] | soft[1] << 1 | soft[2] << 2));
+            return;
+        }
+        if (!mesh.AddPolygon(corners, count, soft)) ++dropped;
     };
 
     Record record;

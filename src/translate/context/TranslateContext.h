@@ -23,6 +23,7 @@ namespace vantorel {
 
 class BlockBases;
 class DxfDocument;
+class MeshGathering;
 
 struct TranslateContext {
     bool MegaPov = false;
@@ -87,6 +88,9 @@ struct TranslateContext {
     // Which layers are off or frozen and their colours, read by AllGeometry;
     // none: every layer is shown, in colour 7.
     const LayerStates* Layers = nullptr;
+    // When set, the triangles of surfaces go here, to be written as one
+    // mesh per texture at the end of the union (see MeshGathering).
+    MeshGathering* Gathering = nullptr;
     // Position of the block being written, -1 for the drawing's entities.
     std::ptrdiff_t CurrentBlock = -1;
     // Given by a writer: called while a large mesh is written, so the text

@@ -1,10 +1,12 @@
 #include "translate/meshes/Mesh2.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
 #include "reader/ValueText.h"
+#include "translate/meshes/Gathering.h"
 #include "translate/text/TextOut.h"
 
 namespace vantorel {
@@ -140,20 +142,37 @@ bool TriangleMesh::Add(const std::array<DxfGroup, 3>& Coordinates) {
     return true;
 }
 
-bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
+bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count,
+                              const bool* SoftAfter) {
     // The usual face, three distinct corners in range, goes straight in.
-    if (Count == 3) return AddTriangle(Corners[0], Corners[1], Corners[2]);
+    if (Count == 3) {
+        if (!AddTriangle(Corners[0], Corners[1], Corners[2])) return false;
+        if (SoftAfter)
+            MarkSoft(
+                static_cast<std::uint8_t>(SoftAfter[0] | SoftAfter[1] << 1 | SoftAfter[2] << 2));
+        return true;
+    }
     const auto size = static_cast<std::int64_t>(vertices.size());
     // Most polygons are triangles and quads: they need no memory of their own.
     std::int64_t few[4];
+    bool fewSoft[4];
     std::vector<std::int64_t> many;
+    std::vector<char> manySoft;
     std::int64_t* kept = Count <= 4 ? few : (many.resize(Count), many.data());
+    bool* keptSoft =
+        Count <= 4 ? fewSoft : (manySoft.resize(Count), reinterpret_cast<bool*>(manySoft.data()));
     std::size_t n = 0;
     for (std::size_t k = 0; k < Count; ++k) {
         if (Corners[k] < 0 || Corners[k] >= size) return false;
+        // Of a corner that repeats, the edge that leaves its last copy is the
+        // one that goes on.
         if (n == 0 || kept[n - 1] != Corners[k]) kept[n++] = Corners[k];
+        keptSoft[n - 1] = SoftAfter && SoftAfter[k];
     }
-    while (n > 1 && kept[n - 1] == kept[0]) --n;
+    while (n > 1 && kept[n - 1] == kept[0]) {
+        keptSoft[n - 2] = keptSoft[n - 1];
+        --n;
+    }
     if (n < 3) return false;
     if (n <= 4) {
         // Only the two diagonals are left to compare.
@@ -164,18 +183,132 @@ bool TriangleMesh::AddPolygon(const std::int64_t* Corners, std::size_t Count) {
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     }
     const auto first = static_cast<std::uint32_t>(kept[0]);
-    for (std::size_t k = 1; k + 1 < n; ++k)
+    for (std::size_t k = 1; k + 1 < n; ++k) {
         Add(first, static_cast<std::uint32_t>(kept[k]), static_cast<std::uint32_t>(kept[k + 1]));
+        // The fan's spokes lie inside the polygon.
+        const bool in = k > 1 || keptSoft[0];
+        const bool out = k + 2 < n || keptSoft[n - 1];
+        MarkSoft(static_cast<std::uint8_t>(in | keptSoft[k] << 1 | out << 2));
+    }
     return true;
 }
 
+namespace {
+
+// Where the segments p0 p1 and q0 q1 of one plane (whose normal is mostly
+// along the axis `drop`) cross inside both; false when they do not.
+bool Crossing(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1, int drop, Vec3& at) {
+    auto u = [drop](Vec3 v) { return drop == 0 ? v.y : v.x; };
+    auto w = [drop](Vec3 v) { return drop == 2 ? v.y : v.z; };
+    const double rx = u(p1) - u(p0), ry = w(p1) - w(p0);
+    const double sx = u(q1) - u(q0), sy = w(q1) - w(q0);
+    const double denominator = rx * sy - ry * sx;
+    if (denominator == 0) return false;
+    const double qx = u(q0) - u(p0), qy = w(q0) - w(p0);
+    const double s = (qx * sy - qy * sx) / denominator, t = (qx * ry - qy * rx) / denominator;
+    if (!(s > 0 && s < 1 && t > 0 && t < 1)) return false;
+    at = p0 + s * (p1 - p0);
+    return true;
+}
+
+}  // namespace
+
+bool FlatQuadTriangles(const Vec3 (&Corners)[4], int (&Triangles)[2][3], Vec3& Crossing) {
+    const Vec3 a = Corners[0];
+    const Vec3 first = Cross(Corners[1] - a, Corners[2] - a);
+    const Vec3 second = Cross(Corners[2] - a, Corners[3] - a);
+    // The plane's normal; a quad whose edges cross has halves that face
+    // apart, so one half's is taken.
+    const Vec3 normal = Length(first) >= Length(second) ? first : second;
+    const double nx = std::abs(normal.x), ny = std::abs(normal.y), nz = std::abs(normal.z);
+    const int drop = nx >= ny && nx >= nz ? 0 : (ny >= nz ? 1 : 2);
+    auto set = [&Triangles](int t, int p, int q, int r) {
+        Triangles[t][0] = p, Triangles[t][1] = q, Triangles[t][2] = r;
+    };
+    // Edges that cross: the polygon is filled between them and the others.
+    if (vantorel::Crossing(Corners[1], Corners[2], Corners[3], Corners[0], drop, Crossing)) {
+        set(0, 0, 1, 4);
+        set(1, 2, 3, 4);
+        return false;
+    }
+    if (vantorel::Crossing(Corners[0], Corners[1], Corners[2], Corners[3], drop, Crossing)) {
+        set(0, 1, 2, 4);
+        set(1, 3, 0, 4);
+        return false;
+    }
+    if (Dot(first, second) < 0) {
+        set(0, 1, 2, 3);
+        set(1, 1, 3, 0);
+    } else {
+        set(0, 0, 1, 2);
+        set(1, 0, 2, 3);
+    }
+    return true;
+}
+
+void TriangleMesh::AddFlatQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
+    const std::uint32_t at[4] = {A, B, C, D};
+    const Vec3 corners[4] = {vertices[A], vertices[B], vertices[C], vertices[D]};
+    int triangles[2][3];
+    Vec3 crossing;
+    const bool diagonal = FlatQuadTriangles(corners, triangles, crossing);
+    const std::uint32_t middle = diagonal ? 0 : Add(crossing);
+    for (const auto& t : triangles) {
+        Add(t[0] == 4 ? middle : at[t[0]], t[1] == 4 ? middle : at[t[1]],
+            t[2] == 4 ? middle : at[t[2]]);
+        // The diagonal is the edge from the last corner back to the first
+        // in the first triangle, from the first to the second in the other.
+        if (diagonal) MarkSoft(&t == &triangles[0] ? 4 : 1);
+    }
+}
+
+namespace {
+
+// Drops the triangles that show nothing, with what belongs to each.
+void DropDegenerate(TriangleMesh& mesh) {
+    const bool normalIndices = mesh.normalIndices.size() == mesh.triangles.size();
+    // Triangles added after the last soft one have no soft edges.
+    const bool soft = !mesh.soft.empty();
+    if (soft) mesh.soft.resize(mesh.triangles.size(), 0);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < mesh.triangles.size(); ++k) {
+        if (IsDegenerate(mesh, mesh.triangles[k])) continue;
+        mesh.triangles[kept] = mesh.triangles[k];
+        if (normalIndices) mesh.normalIndices[kept] = mesh.normalIndices[k];
+        if (soft) mesh.soft[kept] = mesh.soft[k];
+        ++kept;
+    }
+    mesh.triangles.resize(kept);
+    if (normalIndices) mesh.normalIndices.resize(kept);
+    if (soft) mesh.soft.resize(kept);
+}
+
+// ",\n<a,b,c>" for each triangle of `list`.
+void PutIndices(ChunkedText& text, const IndexTexts& indices,
+                const std::vector<TriangleMesh::Triangle>& list) {
+    for (const TriangleMesh::Triangle& t : list) {
+        char* at = text.Room(3 * IndexTexts::kRoom + 6);
+        at = ChunkedText::Copy(at, ",\n<");
+        at = indices.Write(at, t[0]);
+        *at++ = ',';
+        at = indices.Write(at, t[1]);
+        *at++ = ',';
+        at = indices.Write(at, t[2]);
+        *at++ = '>';
+        text.Done(at);
+    }
+}
+
+}  // namespace
+
 bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh) {
     using detail::kLineBreak;
-    Mesh.triangles.erase(
-        std::remove_if(Mesh.triangles.begin(), Mesh.triangles.end(),
-                       [&Mesh](const TriangleMesh::Triangle& t) { return IsDegenerate(Mesh, t); }),
-        Mesh.triangles.end());
+    DropDegenerate(Mesh);
     if (Mesh.triangles.empty()) return false;
+    if (Context.Gathering) {
+        Context.Gathering->Take(Mesh);
+        return true;
+    }
     // The survey offset is whole, so each number keeps its decimals.
     const Vec3 shift = Context.Shift();
 
@@ -209,7 +342,9 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         text.Done(at);
         Context.AddToExtent(drawn);
     }
-    if (Mesh.normals.size() == Mesh.vertices.size()) {
+    const bool normalIndices =
+        !Mesh.normalIndices.empty() && Mesh.normalIndices.size() == Mesh.triangles.size();
+    if (normalIndices || Mesh.normals.size() == Mesh.vertices.size()) {
         text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_vectors { ");
         at = text.Room(kIndexTextRoom);
         text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normals.size())));
@@ -228,17 +363,12 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     text.Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
     at = text.Room(kIndexTextRoom);
     text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
-    const IndexTexts indices(Mesh.vertices.size());
-    for (const TriangleMesh::Triangle& t : Mesh.triangles) {
-        at = text.Room(3 * IndexTexts::kRoom + 6);
-        at = ChunkedText::Copy(at, ",\n<");
-        at = indices.Write(at, t[0]);
-        *at++ = ',';
-        at = indices.Write(at, t[1]);
-        *at++ = ',';
-        at = indices.Write(at, t[2]);
-        *at++ = '>';
-        text.Done(at);
+    PutIndices(text, IndexTexts(Mesh.vertices.size()), Mesh.triangles);
+    if (normalIndices) {
+        text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_indices { ");
+        at = text.Room(kIndexTextRoom);
+        text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normalIndices.size())));
+        PutIndices(text, IndexTexts(Mesh.normals.size()), Mesh.normalIndices);
     }
     text.Put("\n" + inner + "}" + kLineBreak);
     return true;

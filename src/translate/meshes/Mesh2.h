@@ -26,8 +26,22 @@ struct TriangleMesh {
     std::vector<std::array<std::int8_t, 3>> places;
     // One per vertex, or none: the surface's direction there, for curved
     // surfaces that are to render smooth. A triangle's corners take the
-    // normals of their vertices.
+    // normals of their vertices, unless `normalIndices` says otherwise.
     std::vector<Vec3> normals;
+    // One per triangle, or none: the positions in `normals` of its corners'
+    // normals, for surfaces whose corners at one vertex face different ways
+    // (a seam, a crease, a flat part among curved ones).
+    std::vector<Triangle> normalIndices;
+    // One per triangle, or none (no edge is soft): bit k set when the edge
+    // from corner k to the next is smooth whatever the angle across it,
+    // because the drawing marks it invisible or it lies inside a face.
+    std::vector<std::uint8_t> soft;
+
+    void MarkSoft(std::uint8_t Edges) {
+        if (Edges == 0 && soft.empty()) return;
+        soft.resize(triangles.size(), 0);
+        soft.back() = Edges;
+    }
 
     std::uint32_t Add(Vec3 Point) {
         Append(vertices, Point);
@@ -53,20 +67,44 @@ struct TriangleMesh {
         Add(A, B, C);
         Add(A, C, D);
     }
+    // The same, the diagonal a c marked soft: the quad is one face.
+    void AddSoftQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D) {
+        Add(A, B, C);
+        MarkSoft(4);
+        Add(A, C, D);
+        MarkSoft(1);
+    }
+    // A flat quad a b c d as POV-Ray fills the polygon: cut along the
+    // diagonal inside it (a c, or b d when it bends in at b or d), the
+    // diagonal soft; a quad whose edges cross as the two triangles between
+    // the crossing and the edges that do not.
+    void AddFlatQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D);
     // The polygon through `Corners` (positions in `vertices`) as a fan of
     // triangles. Neighbouring corners that repeat count once (exporters
     // write triangles as quads whose last corner repeats); false, and
     // nothing added, when a corner is out of range or the polygon keeps
-    // fewer than three corners or repeats one that is not a neighbour.
-    bool AddPolygon(const std::int64_t* Corners, std::size_t Count);
+    // fewer than three corners or repeats one that is not a neighbour. The
+    // edges inside the polygon are soft, and so is each edge of the outline
+    // whose flag in `SoftAfter` (one per corner, for the edge that leaves
+    // it) is set.
+    bool AddPolygon(const std::int64_t* Corners, std::size_t Count,
+                    const bool* SoftAfter = nullptr);
 };
 
+// How POV-Ray fills a flat polygon of the four `Corners`: two triangles over
+// the corners 0 to 3 and, when two edges cross, 4 for the crossing point,
+// given in `Crossing`. Returns whether a diagonal (not a crossing) cuts it.
+bool FlatQuadTriangles(const Vec3 (&Corners)[4], int (&Triangles)[2][3], Vec3& Crossing);
+
 // Appends the mesh2 of `Mesh` at `Indent`: "mesh2 {", the vertex_vectors,
-// the normal_vectors when the mesh has one per vertex, and the face_indices, each vector on a line of its own, without texture
+// the normal_vectors when the mesh has one per vertex or normal indices, and
+// the face_indices (and normal_indices), each vector on a line of its own, without texture
 // and closing brace. Triangles whose corners coincide or lie on one line are
 // dropped first (they show nothing); when none is left nothing is written
 // and the result is false. Every vertex written goes to the context's
 // extent; large meshes are handed to its spill as they are written.
+// While the context gathers meshes, the triangles go to it instead and
+// nothing is written.
 bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh);
 
 namespace detail {

@@ -139,6 +139,14 @@ public:
         WriteCells(out, spill);
     }
 
+    void TakeGrid(MeshGrid& grid) {
+        if (smooth_) ComputeFaceNormals();
+        grid.shape = shape_;
+        grid.smooth = smooth_;
+        grid.vertices.swap(vertices_);
+        grid.faces.swap(faces_);
+    }
+
 private:
     // The header: the smoothing switch, M and N, the flags.
     void ReadHeader(const DxfGroup& groups, const DxfGroup& extendedGroups,
@@ -488,6 +496,22 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
         return "mesh too large for memory";
     } catch (const std::length_error&) {
         undo();
+        return "mesh too large for memory";
+    }
+}
+
+const char* ReadMeshGrid(MeshGrid& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
+                         const DxfEntity& Entity, MeshSmoothing Smoothing,
+                         SmoothedSurface Surface) {
+    try {
+        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface);
+        mesh.TakeGrid(Out);
+        return nullptr;
+    } catch (const MeshFailure& failure) {
+        return failure.reason;
+    } catch (const std::bad_alloc&) {
+        return "mesh too large for memory";
+    } catch (const std::length_error&) {
         return "mesh too large for memory";
     }
 }

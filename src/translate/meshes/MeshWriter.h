@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "geometry/Geometry.h"
 #include "reader/DxfDocument.h"
+#include "translate/meshes/MeshCells.h"
 
 namespace vantorel {
 
@@ -42,6 +44,27 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
                        Extent* Drawn = nullptr,
                        MeshSmoothing Smoothing = MeshSmoothing::kFromSwitch,
                        SmoothedSurface Surface = SmoothedSurface::kControlFrame, Vec3 Shift = {});
+
+// A polygon mesh's grid, for writers that make their own triangles of it:
+// the M x N vertices the mesh text would be made of, row by row, whether it
+// is smooth, and then the face normal of every cell, cell (i, j) at
+// (i - 1) * (N - 1) + (j - 1).
+struct MeshGrid {
+    MeshShape shape;
+    bool smooth = false;
+    std::vector<Point3D> vertices;
+    std::vector<Point3D> faces;
+    const Point3D& Vertex(std::int32_t i, std::int32_t j) const {
+        return vertices[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(shape.N) +
+                        static_cast<std::size_t>(j - 1)];
+    }
+};
+
+// Reads the grid of the POLYLINE `Entity` as AppendMesh would; nullptr, or
+// why the mesh is left out.
+const char* ReadMeshGrid(MeshGrid& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
+                         const DxfEntity& Entity, MeshSmoothing Smoothing,
+                         SmoothedSurface Surface);
 
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
