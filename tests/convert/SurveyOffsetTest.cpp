@@ -215,7 +215,10 @@ TEST(SurveyOffset, EveryCoordinateOfTheDrawingIsWrittenNearTheOrigin) {
         EXPECT_LT(Largest(files.objects, count), 30) << files.objects;
         EXPECT_GT(count, 40) << files.objects;
         // The block keeps its own coordinates; the insert moves it.
-        EXPECT_NE(files.block.find("2500003, 0, 5000001"), std::string::npos) << files.block;
+        // (With all 3D geometry its face is part of the block's gathered mesh2.)
+        EXPECT_NE(files.block.find(complete ? "<2500003,0,5000001>" : "2500003, 0, 5000001"),
+                  std::string::npos)
+            << files.block;
         EXPECT_NE(files.objects.find(
                       complete ? "matrix <1, 0, 0, 0, 1, 0, 0, 0, 1, -2500002, -1, -5000002>"
                                : "translate <-2500002, -1, -5000002>"),
