@@ -5,6 +5,7 @@
 #include <map>
 
 #include "reader/ValueText.h"
+#include "writers/RecordValues.h"
 #include "translate/text/Colors.h"
 
 namespace vantorel {
@@ -13,41 +14,6 @@ namespace {
 constexpr std::string_view kLeftOut = "lights left out, their data cannot make one";
 
 bool Finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-// The first value of every code of one entity, up to its extended data.
-class LightValues {
-public:
-    explicit LightValues(DxfGroup groups) {
-        for (; groups; groups = groups.NextGroup()) values_.emplace(groups.Code(), groups.Value());
-    }
-    std::string_view Text(std::int16_t code) const {
-        const auto found = values_.find(code);
-        return found == values_.end() ? std::string_view() : found->second;
-    }
-    bool Has(std::int16_t code) const { return !Text(code).empty(); }
-    double Number(std::int16_t code, double fallback) {
-        const std::string_view text = Text(code);
-        if (text.empty()) return fallback;
-        const std::optional<double> value = StrictNumberValue(text);
-        if (!value || !std::isfinite(*value)) failed_ = true;
-        return value.value_or(fallback);
-    }
-    std::int32_t Whole(std::int16_t code, std::int32_t fallback) {
-        const std::string_view text = Text(code);
-        if (text.empty()) return fallback;
-        const std::optional<std::int32_t> value = IntegerValue32(text);
-        if (!value) failed_ = true;
-        return value.value_or(fallback);
-    }
-    Vec3 Point(std::int16_t code) {
-        return {Number(code, 0), Number(code + 10, 0), Number(code + 20, 0)};
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    std::map<std::int16_t, std::string_view> values_;
-    bool failed_ = false;
-};
 
 Vec3 FromTrueColor(std::int32_t value) {
     return {((value >> 16) & 255) / 255.0, ((value >> 8) & 255) / 255.0, (value & 255) / 255.0};
@@ -60,7 +26,7 @@ Vec3 FromColorNumber(std::int32_t number) {
 }
 
 // The light's own colour (63, 421), else the entity's (62, 420), else white.
-Vec3 ColorOf(LightValues& values) {
+Vec3 ColorOf(RecordValues& values) {
     if (values.Has(421)) return FromTrueColor(values.Whole(421, 0xFFFFFF));
     if (values.Has(63)) return FromColorNumber(values.Whole(63, 7));
     if (values.Has(420)) return FromTrueColor(values.Whole(420, 0xFFFFFF));
@@ -70,7 +36,7 @@ Vec3 ColorOf(LightValues& values) {
 }
 
 // Why `values` make no light; null when they make `light`.
-const char* ReadLight(LightValues& values, DrawingLight& light) {
+const char* ReadLight(RecordValues& values, DrawingLight& light) {
     switch (values.Whole(70, 1)) {
         case 1: light.kind = DrawingLight::Kind::kDistant; break;
         case 2: light.kind = DrawingLight::Kind::kPoint; break;
@@ -122,7 +88,7 @@ DrawingLights ReadDrawingLights(DxfEntity First, ConversionWarnings* Warnings) {
     for (DxfEntity entity = First; entity; entity = entity.NextEntity()) {
         const DxfGroup groups = entity.FirstGroup();
         if (!groups.ValueIs("LIGHT")) continue;
-        LightValues values(groups);
+        RecordValues values(groups);
         DrawingLight light;
         const std::string handle(values.Text(5));
         if (const char* fault = ReadLight(values, light)) {

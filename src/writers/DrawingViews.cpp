@@ -4,6 +4,7 @@
 #include <map>
 
 #include "reader/ValueText.h"
+#include "writers/RecordValues.h"
 
 namespace vantorel {
 namespace {
@@ -26,35 +27,6 @@ bool IsActiveName(std::string_view name) {
         if (std::toupper(static_cast<unsigned char>(name[k])) != kActive[k]) return false;
     return true;
 }
-
-// The first value of every code of one record.
-class RecordValues {
-public:
-    explicit RecordValues(DxfGroup groups) {
-        for (; groups; groups = groups.NextGroup()) values_.emplace(groups.Code(), groups.Value());
-    }
-    std::string_view Text(std::int16_t code) const {
-        const auto found = values_.find(code);
-        return found == values_.end() ? std::string_view() : found->second;
-    }
-    // A missing value is `fallback`; one that is not a number fails.
-    double Number(std::int16_t code, double fallback) {
-        const std::string_view text = Text(code);
-        if (text.empty()) return fallback;
-        const std::optional<double> value = StrictNumberValue(text);
-        if (!value || !std::isfinite(*value)) failed_ = true;
-        return value.value_or(fallback);
-    }
-    Vec3 Point(std::int16_t code, Vec3 fallback) {
-        return {Number(code, fallback.x), Number(code + 10, fallback.y),
-                Number(code + 20, fallback.z)};
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    std::map<std::int16_t, std::string_view> values_;
-    bool failed_ = false;
-};
 
 // Why a view cannot be a camera; null when it can.
 const char* Fault(const DrawingView& view, bool failed) {
