@@ -9,10 +9,25 @@
 
 namespace vantorel::solids {
 
+namespace {
+
+// Token lists larger than this are not kept for the next body.
+constexpr std::size_t kKeptTokens = std::size_t{1} << 18;
+
+}  // namespace
+
 AcisBodies DecodeAcis(std::string_view Data) {
     AcisBodies result;
+    // The token lists of one body are kept for the next: a drawing holds
+    // many bodies, and lists made afresh for each cost more in fresh pages
+    // than the decoding itself.
+    thread_local AcisFile file;
+    struct Trim {
+        ~Trim() {
+            if (file.tokens.capacity() > kKeptTokens) file = AcisFile{};
+        }
+    } trim;
     try {
-        AcisFile file;
         const bool read = LooksLikeSab(Data) ? ReadSab(Data, file, result.failure)
                                              : ReadSat(Data, file, result.failure);
         result.version = file.version;

@@ -174,7 +174,9 @@ bool SatHeader(SatScanner& scan, AcisFile& file, std::string& failure) {
 }  // namespace
 
 bool ReadSat(std::string_view Text, AcisFile& File, std::string& Failure) {
-    File = AcisFile{};
+    File.Clear();
+    // A token takes at least two bytes of text.
+    File.tokens.reserve(Text.size() / 4);
     SatScanner scan(Text);
     if (!SatHeader(scan, File, Failure)) return false;
     while (!scan.AtEnd()) {
@@ -456,8 +458,10 @@ bool SabHeader(std::string_view bytes, AcisFile& file, SabScanner& scan, std::st
 }  // namespace
 
 bool ReadSab(std::string_view Bytes, AcisFile& File, std::string& Failure) {
-    File = AcisFile{};
+    File.Clear();
     File.binary = true;
+    // Most tokens take five bytes or more.
+    File.tokens.reserve(Bytes.size() / 5);
     if (!LooksLikeSab(Bytes)) {
         Failure = "the data is not SAB";
         return false;

@@ -48,6 +48,17 @@ struct AcisFile {
     // SAB spells a record's name in parts ("plane", "surface"); the names
     // joined with '-' live here, each once.
     std::vector<std::unique_ptr<std::string>> names;
+
+    // Empties the file but keeps the room its lists have taken, so that
+    // decoding body after body does not ask the system for fresh pages each
+    // time.
+    void Clear() {
+        version = 0;
+        binary = false;
+        tokens.clear();
+        records.clear();
+        names.clear();
+    }
 };
 
 // Reads SAT text: the header lines, then records up to the end marker or
