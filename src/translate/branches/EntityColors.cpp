@@ -88,15 +88,34 @@ std::optional<Rgb> PartColor(std::string_view Number, std::string_view TrueColor
     return Rgb{color.red, color.green, color.blue};
 }
 
+namespace {
+
+// The entity's own colour and its layer, and the layer's clause; none when
+// the colour cannot be read or the layer's clause must stay: a glass
+// material or a texture the user's own header declares is a deliberate
+// choice.
+const TranslateContext::LayerClause* ColorThatMayReplace(TranslateContext& context,
+                                                         const DxfGroup& groups, OwnColor& color,
+                                                         std::string_view& layer) {
+    if (ReadOwnColor(groups, color)) return nullptr;
+    layer = Value(groups, 8);
+    // An entity without a layer is on layer 0.
+    if (layer.empty()) layer = "0";
+    const TranslateContext::LayerClause& clause = LayerClauseFor(context, layer);
+    if (clause.material || clause.declared) return nullptr;
+    return &clause;
+}
+
+}  // namespace
+
 bool PartsMayHaveColors(TranslateContext& context, const DxfGroup& groups,
                         std::optional<Rgb>& drawn) {
     OwnColor color;
+    std::string_view layer;
     drawn.reset();
-    if (ReadOwnColor(groups, color)) return false;
-    std::string_view layer = Value(groups, 8);
-    if (layer.empty()) layer = "0";
-    const TranslateContext::LayerClause& clause = LayerClauseFor(context, layer);
-    if (clause.material || clause.declared) return false;
+    const TranslateContext::LayerClause* found = ColorThatMayReplace(context, groups, color, layer);
+    if (!found) return false;
+    const TranslateContext::LayerClause& clause = *found;
     const bool inBlock = context.CurrentBlock >= 0;
     switch (color.kind) {
         case OwnColor::Kind::kRgb: drawn = Rgb{color.red, color.green, color.blue}; break;
@@ -121,14 +140,10 @@ const char* CheckOwnColor(const DxfGroup& groups) {
 bool AppendOwnColor(std::string& out, TranslateContext& context, const DxfGroup& groups,
                     std::int16_t indent) {
     OwnColor color;
-    if (ReadOwnColor(groups, color)) return false;
-    std::string_view layer = Value(groups, 8);
-    // An entity without a layer is on layer 0.
-    if (layer.empty()) layer = "0";
-    const TranslateContext::LayerClause& clause = LayerClauseFor(context, layer);
-    // A glass material or a texture the user's own header declares for the
-    // layer is a deliberate choice; it stays.
-    if (clause.material || clause.declared) return false;
+    std::string_view layer;
+    const TranslateContext::LayerClause* found = ColorThatMayReplace(context, groups, color, layer);
+    if (!found) return false;
+    const TranslateContext::LayerClause& clause = *found;
     const bool inBlock = context.CurrentBlock >= 0;
     switch (color.kind) {
         case OwnColor::Kind::kRgb: AppendRgbTexture(out, color, indent); return true;
