@@ -127,6 +127,8 @@ struct Drawn {
     // Objects written: mesh2, other surfaces, inserts; and the normal
     // indices of the meshes.
     std::size_t meshes = 0, others = 0, inserts = 0, normalIndices = 0;
+    // Vertices of a mesh2 at the point of another of the same mesh.
+    std::size_t repeatedVertices = 0;
 };
 
 // Reads one union body back: each line an object, its clause from the
@@ -156,6 +158,8 @@ Drawn Read(const std::string& body) {
             ++drawn.meshes;
             const Mesh2 mesh = ReadMesh2(geometry);
             drawn.normalIndices += mesh.normalIndices.size();
+            std::set<std::string> points;
+            for (const Vec3& p : mesh.vertices) drawn.repeatedVertices += !points.insert(Key(p)).second;
             EXPECT_TRUE(mesh.normalIndices.empty() ||
                         mesh.normalIndices.size() == mesh.faces.size());
             for (const Vec3& f : mesh.faces)
@@ -257,6 +261,23 @@ Pairs Polyface(const char* layer, const std::vector<Vec3>& points,
     return pairs;
 }
 
+// A polyface grid of (n + 1) x (n + 1) points in the plane z = 0, quads
+// between them, with its first row of points written a second time for the
+// quads along it to use (an exporter's seam): a part large enough to be
+// taken into its mesh whole.
+Pairs LargePolyface(const char* layer, int n) {
+    std::vector<Vec3> points;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) points.push_back({double(i), double(j), 0});
+    const int seam = static_cast<int>(points.size());
+    for (int j = 0; j <= n; ++j) points.push_back({0, double(j), 0});
+    auto at = [&](int i, int j) { return i == 0 ? seam + j + 1 : i * (n + 1) + j + 1; };
+    std::vector<std::vector<int>> faces;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+    return Polyface(layer, points, faces);
+}
+
 struct GatherCase {
     const char* name;
     Pairs entities;
@@ -295,6 +316,9 @@ std::vector<GatherCase> GatherCases() {
         {"smooth and flat polygon meshes",
          Concat({PolygonMesh(3, 6, true), PolygonMesh(2, 5, false)}),
          {}},
+        {"a large part first, then faces on its corners and another large part",
+         Concat({LargePolyface("WALLS", 64), Square("WALLS", 0), LargePolyface("WALLS", 64)}),
+         {}},
         {"polyface mesh of quads and triangles",
          Polyface("WALLS", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}},
                   {{1, 2, 3, 4}, {1, -2, 5}, {4, 3, 5, 0}}),
@@ -322,8 +346,10 @@ TEST(Gathering, EachTexturesMeshHoldsTheTrianglesTheSeparateObjectsHeld) {
                 EXPECT_EQ(mesh.points, surface.points);
             }
             EXPECT_GT(textures, 0u);
-            // One mesh a texture and no surface of its own beside them.
+            // One mesh a texture and no surface of its own beside them,
+            // its faces sharing their corners.
             EXPECT_EQ(after.meshes, textures);
+            EXPECT_EQ(after.repeatedVertices, 0u);
             EXPECT_EQ(after.others, 0u);
             EXPECT_EQ(after.inserts, before.inserts);
             // Smooth triangles keep their normals.
@@ -342,6 +368,17 @@ Mesh2 GatheredMesh(const Pairs& entities, double smooth) {
 }
 
 bool Parallel(Vec3 a, Vec3 b) { return std::abs(Dot(a, b)) > 0.9999 * Length(a) * Length(b); }
+
+// A large part alone in its mesh is welded when smoothing needs its seams
+// closed: the seam's points are one, and the plane's normals all upright.
+TEST(Smoothing, ALargePartAloneIsWeldedAcrossItsSeam) {
+    const int n = 64;
+    const Mesh2 mesh = GatheredMesh(LargePolyface("WALLS", n), 30);
+    EXPECT_EQ(mesh.vertices.size(), std::size_t((n + 1) * (n + 1)));
+    EXPECT_EQ(mesh.faces.size(), std::size_t(2 * n * n));
+    ASSERT_EQ(mesh.normalIndices.size(), mesh.faces.size());
+    for (const Vec3& normal : mesh.normals) EXPECT_TRUE(Parallel(normal, {0, 1, 0}));
+}
 
 // A fold of two unit squares at a right angle along the y axis, with the
 // fold's edge drawn invisible or not, as polyface faces and as 3DFACEs.

@@ -17,16 +17,14 @@ bool DrawsItsPoints(const DxfGroup& groups) {
     return false;
 }
 
-// Whether an entity's coordinates are in the drawing's own axes: it has no
-// extrusion direction, or one straight up.
-bool InDrawingAxes(DxfGroup groups) {
-    for (; groups; groups = groups.NextGroup()) {
-        const std::int16_t code = groups.Code();
-        if (code != 210 && code != 220 && code != 230) continue;
-        const std::optional<double> value = StrictNumberValue(groups.Value());
-        if (!value || (code == 230 ? *value <= 0 : *value != 0)) return false;
-    }
-    return true;
+// A coordinate's value: plain decimals, nearly all of them, read where
+// they stand.
+bool CoordinateValue(const DxfGroup& pair, double& value) {
+    int places;
+    if (pair.PlainDecimal(value, places)) return true;
+    const std::optional<double> read = StrictNumberValue(pair.Value());
+    value = read.value_or(0);
+    return read.has_value();
 }
 
 }  // namespace
@@ -50,15 +48,36 @@ std::optional<Vec3> FindSurveyOffset(DxfEntity First) {
     bool seen[3] = {false, false, false};
     for (DxfEntity entity = First; entity; entity = entity.NextEntity()) {
         const DxfGroup groups = entity.FirstGroup();
-        if (!DrawsItsPoints(groups) || !InDrawingAxes(groups)) continue;
-        for (DxfGroup pair = groups; pair; pair = pair.NextGroup()) {
-            const std::int16_t code = pair.Code();
-            if (code < 10 || code > 38 || code % 10 > 8) continue;
+        if (!DrawsItsPoints(groups)) continue;
+        // One walk over the pairs: the entity's own extent, kept when it
+        // turns out to be in the drawing's own axes (no extrusion
+        // direction, or one straight up).
+        double from[3], to[3];
+        bool has[3] = {false, false, false};
+        bool inDrawingAxes = true;
+        const std::int16_t* const codes = groups.Codes();
+        const std::uint32_t count = groups.Remaining();
+        for (std::uint32_t k = 0; k < count && inDrawingAxes; ++k) {
+            const std::int16_t code = codes[k];
+            if (code < 10 || code > 230) continue;
+            if (code == 210 || code == 220 || code == 230) {
+                const std::optional<double> value = StrictNumberValue(groups.Ahead(k).Value());
+                inDrawingAxes = value && (code == 230 ? *value > 0 : *value == 0);
+                continue;
+            }
+            if (code > 38 || code % 10 > 8) continue;
+            double value;
+            if (!CoordinateValue(groups.Ahead(k), value) || !std::isfinite(value)) continue;
             const int axis = code / 10 - 1;
-            const std::optional<double> value = StrictNumberValue(pair.Value());
-            if (!value || !std::isfinite(*value)) continue;
-            low[axis] = seen[axis] ? std::min(low[axis], *value) : *value;
-            high[axis] = seen[axis] ? std::max(high[axis], *value) : *value;
+            from[axis] = has[axis] ? std::min(from[axis], value) : value;
+            to[axis] = has[axis] ? std::max(to[axis], value) : value;
+            has[axis] = true;
+        }
+        if (!inDrawingAxes) continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!has[axis]) continue;
+            low[axis] = seen[axis] ? std::min(low[axis], from[axis]) : from[axis];
+            high[axis] = seen[axis] ? std::max(high[axis], to[axis]) : to[axis];
             seen[axis] = true;
         }
     }

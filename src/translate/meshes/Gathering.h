@@ -73,7 +73,9 @@ private:
     struct Group;
     Group& GroupFor(const std::string& Clause);
     void Join(Group& group, TriangleMesh& part);
-    void Finish(Group& group) const;
+    void JoinWhole(Group& group, TriangleMesh& part);
+    void WeldHead(Group& group);
+    void Finish(Group& group);
 
     double smoothDegrees_;
     std::vector<TriangleMesh> pending_;
@@ -85,6 +87,7 @@ private:
     std::vector<std::uint32_t> map_;
     std::vector<std::unique_ptr<Group>> groups_;
     std::unordered_map<std::string, std::size_t> byClause_;
+    std::size_t last_ = 0;  // the group joined last
     std::size_t commits_ = 0;
 };
 

@@ -301,7 +301,10 @@ void PutIndices(ChunkedText& text, const IndexTexts& indices,
 
 }  // namespace
 
-bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh) {
+namespace {
+
+bool WriteMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh,
+                bool consume) {
     using detail::kLineBreak;
     DropDegenerate(Mesh);
     if (Mesh.triangles.empty()) return false;
@@ -321,7 +324,8 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
     head += "vertex_vectors { ";
     text.Put(head);
     char* at = text.Room(kIndexTextRoom);
-    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.vertices.size())));
+    const std::size_t vertexCount = Mesh.vertices.size();
+    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(vertexCount)));
     const bool knownPlaces = Mesh.places.size() == Mesh.vertices.size();
     for (std::size_t k = 0; k < Mesh.vertices.size(); ++k) {
         const Vec3& drawn = Mesh.vertices[k];
@@ -342,9 +346,14 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
         text.Done(at);
         Context.AddToExtent(drawn);
     }
+    if (consume) {
+        // The points are written: their room serves the index texts.
+        std::vector<Vec3>().swap(Mesh.vertices);
+        std::vector<std::array<std::int8_t, 3>>().swap(Mesh.places);
+    }
     const bool normalIndices =
         !Mesh.normalIndices.empty() && Mesh.normalIndices.size() == Mesh.triangles.size();
-    if (normalIndices || Mesh.normals.size() == Mesh.vertices.size()) {
+    if (normalIndices || Mesh.normals.size() == vertexCount) {
         text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_vectors { ");
         at = text.Room(kIndexTextRoom);
         text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normals.size())));
@@ -360,18 +369,31 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
             text.Done(at);
         }
     }
+    const std::size_t normalCount = Mesh.normals.size();
+    if (consume) std::vector<Vec3>().swap(Mesh.normals);
     text.Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
     at = text.Room(kIndexTextRoom);
     text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
-    PutIndices(text, IndexTexts(Mesh.vertices.size()), Mesh.triangles);
+    PutIndices(text, IndexTexts(vertexCount), Mesh.triangles);
+    if (consume) std::vector<TriangleMesh::Triangle>().swap(Mesh.triangles);
     if (normalIndices) {
         text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_indices { ");
         at = text.Room(kIndexTextRoom);
         text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normalIndices.size())));
-        PutIndices(text, IndexTexts(Mesh.normals.size()), Mesh.normalIndices);
+        PutIndices(text, IndexTexts(normalCount), Mesh.normalIndices);
     }
     text.Put("\n" + inner + "}" + kLineBreak);
     return true;
+}
+
+}  // namespace
+
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh) {
+    return WriteMesh2(Out, Context, Indent, Mesh, false);
+}
+
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh&& Mesh) {
+    return WriteMesh2(Out, Context, Indent, Mesh, true);
 }
 
 }  // namespace vantorel

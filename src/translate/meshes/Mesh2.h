@@ -106,6 +106,10 @@ bool FlatQuadTriangles(const Vec3 (&Corners)[4], int (&Triangles)[2][3], Vec3& C
 // While the context gathers meshes, the triangles go to it instead and
 // nothing is written.
 bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh);
+// The same for a mesh no longer needed once written: its parts are given
+// back as soon as they are written, so that the mesh and its text are not
+// held whole at once.
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh&& Mesh);
 
 namespace detail {
 
