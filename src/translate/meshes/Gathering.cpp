@@ -13,6 +13,8 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 using Places = std::array<std::int8_t, 3>;
 constexpr Places kNoPlaces{-1, -1, -1};
 
+bool SamePoint(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 // A list that grows a block at a time: what it holds is never copied while
 // it grows, and it holds at most one block it does not use. A gathered mesh
 // is held until its union ends, so both the copies and the room a vector
@@ -23,18 +25,18 @@ public:
     std::size_t size() const { return size_; }
     const T& operator[](std::size_t k) const { return blocks_[k >> kShift][k & kMask]; }
     void push_back(const T& value) {
-        if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-        blocks_.back()[size_ & kMask] = value;
+        // A block's room is made, not filled: only what is pushed is written.
+        if ((size_ & kMask) == 0) blocks_.emplace_back().reserve(kBlock);
+        blocks_.back().push_back(value);
         ++size_;
     }
     // Appends what it holds to `out`, giving each block back once copied.
     void MoveTo(std::vector<T>& out) {
         if (size_ == 0) return;
         out.reserve(out.size() + size_);
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            const std::size_t count = std::min(kBlock, size_ - b * kBlock);
-            out.insert(out.end(), blocks_[b].get(), blocks_[b].get() + count);
-            blocks_[b].reset();
+        for (std::vector<T>& block : blocks_) {
+            out.insert(out.end(), block.begin(), block.end());
+            std::vector<T>().swap(block);
         }
         blocks_.clear();
         size_ = 0;
@@ -46,7 +48,7 @@ private:
     static constexpr std::size_t kShift = 12;
     static constexpr std::size_t kBlock = std::size_t{1} << kShift;
     static constexpr std::size_t kMask = kBlock - 1;
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<std::vector<T>> blocks_;
     std::size_t size_ = 0;
 };
 
@@ -112,7 +114,7 @@ private:
         if (recent != recent_.size()) recent_.assign(recent, Recent{});
     }
 
-    static bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    static bool Same(Vec3 a, Vec3 b) { return SamePoint(a, b); }
 
     struct Recent {
         Vec3 point;
@@ -248,6 +250,7 @@ void MeshGathering::JoinWhole(Group& group, TriangleMesh& part) {
 
 void MeshGathering::WeldHead(Group& group) {
     group.welded = true;
+    last_part_ = {};
     TriangleMesh& mesh = group.mesh;
     const std::size_t count = mesh.vertices.size();
     // Welded where they lie: a vertex moves only down the list.
@@ -296,15 +299,33 @@ void MeshGathering::Join(Group& group, TriangleMesh& part) {
     const bool places = part.places.size() == count;
     map.resize(count);
     const auto at = [&group](std::uint32_t k) { return group.Vertex(k); };
+    // Faces drawn one after another mostly share corners (two of a
+    // triangle's three along a strip): the last part's are looked at first.
+    LastPart& recent = last_part_;
+    if (recent.group != &group) recent = {&group, 0, {}, {}};
+    const std::uint32_t seen = recent.count;
     for (std::size_t k = 0; k < count; ++k) {
         const Vec3 p = part.vertices[k];
-        const auto vertices = static_cast<std::uint32_t>(group.VertexCount());
-        const std::uint32_t index = group.weld.Find(p, vertices, at);
-        if (index == vertices) {
-            group.vertices.push_back(p);
-            group.places.push_back(places ? part.places[k] : kNoPlaces);
+        std::uint32_t index = kNone;
+        for (std::uint32_t j = 0; j < seen; ++j)
+            if (SamePoint(recent.points[j], p)) {
+                index = recent.indices[j];
+                break;
+            }
+        if (index == kNone) {
+            const auto vertices = static_cast<std::uint32_t>(group.VertexCount());
+            index = group.weld.Find(p, vertices, at);
+            if (index == vertices) {
+                group.vertices.push_back(p);
+                group.places.push_back(places ? part.places[k] : kNoPlaces);
+            }
         }
         map[k] = index;
+    }
+    recent.count = static_cast<std::uint32_t>(std::min<std::size_t>(count, LastPart::kKept));
+    for (std::uint32_t j = 0; j < recent.count; ++j) {
+        recent.points[j] = part.vertices[count - recent.count + j];
+        recent.indices[j] = map[count - recent.count + j];
     }
     const bool perCorner =
         !part.normalIndices.empty() && part.normalIndices.size() == part.triangles.size();
@@ -395,6 +416,7 @@ void MeshGathering::Write(std::string& Out, TranslateContext& Context, int Inden
     Context.Gathering = self;
     groups_.clear();
     byClause_.clear();
+    last_part_ = {};
 }
 
 void MeshGathering::Discard(TranslateContext& Context) {
@@ -402,6 +424,7 @@ void MeshGathering::Discard(TranslateContext& Context) {
         for (std::size_t k = 0; k < group->VertexCount(); ++k) Context.AddToExtent(group->Vertex(k));
     groups_.clear();
     byClause_.clear();
+    last_part_ = {};
     DropPending();
 }
 

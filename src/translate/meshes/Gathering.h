@@ -85,6 +85,15 @@ private:
     TriangleMesh scratch_;  // given back by Commit, with its room
     std::string clause_;
     std::vector<std::uint32_t> map_;
+    // The last few vertices of the part joined last, and where they went.
+    struct LastPart {
+        static constexpr std::size_t kKept = 4;
+        const Group* group = nullptr;
+        std::uint32_t count = 0;
+        Vec3 points[kKept];
+        std::uint32_t indices[kKept];
+    };
+    LastPart last_part_;
     std::vector<std::unique_ptr<Group>> groups_;
     std::unordered_map<std::string, std::size_t> byClause_;
     std::size_t last_ = 0;  // the group joined last
