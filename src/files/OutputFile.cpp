@@ -25,6 +25,9 @@ mode_t NewFileMode() {
 }  // namespace
 
 OutputFile::OutputFile(std::string Path) : path_(std::move(Path)) {
+    // Room for the text between spills, made once: grown by doubling, the
+    // buffer would hold twice that, and three times while it moves.
+    buffer_.reserve(kSpillSize + kSpillSize / 8);
     const std::string folder = path_.substr(0, path_.rfind(kPathSeparator) + 1);
     temporary_ = folder + "." + FileFromPath(path_) + ".XXXXXX";
     fd_ = ::mkstemp(temporary_.data());

@@ -110,7 +110,7 @@ private:
         slots_.swap(slots);
         // The small table grows with the mesh, as far as a cache holds it:
         // the faces of one row of a surface are met again a row later.
-        const std::size_t recent = std::clamp<std::size_t>(slots_.size() / 16, kRecent, 8192);
+        const std::size_t recent = std::clamp<std::size_t>(slots_.size() / 16, kRecent, 2048);
         if (recent != recent_.size()) recent_.assign(recent, Recent{});
     }
 
