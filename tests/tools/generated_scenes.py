@@ -34,6 +34,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from povray_start import run_povray
+
 try:
     import ezdxf
 except ImportError:  # the tests run with the system's python3, which has it
@@ -244,10 +246,10 @@ def check(binary, index, seed, keep):
         # POV-Ray's command line takes no blank and nothing beyond ASCII in a
         # file name; what the scene includes has an ASCII name of its own.
         shutil.copyfile(os.path.join(out, scene_file), os.path.join(out, "render.pov"))
-        pov = subprocess.run(["povray", "-D", "+W16", "+H16", "-A", "+Irender.pov",
-                              "+O" + os.path.join(out, "scene.png")],
-                             cwd=out, capture_output=True, text=True, errors="replace",
-                             timeout=300)
+        pov, _ = run_povray(["povray", "-D", "+W16", "+H16", "-A", "+Irender.pov",
+                             "+O" + os.path.join(out, "scene.png")],
+                            cwd=out, capture_output=True, text=True, errors="replace",
+                            timeout=300)
         output = pov.stdout + pov.stderr
         if pov.returncode != 0 or "Parse Error" in output or "Fatal error" in output:
             lines = [l.strip() for l in output.splitlines() if "rror" in l]

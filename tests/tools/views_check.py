@@ -21,6 +21,8 @@ import tempfile
 
 import ezdxf
 
+from povray_start import run_povray
+
 SIDES = {  # layer: colour number, corners
     "RED": (1, [(1, 0, 0), (1, 1, 0), (1, 1, 1), (1, 0, 1)]),
     "GREEN": (3, [(0, 0, 0), (0, 1, 0), (0, 1, 1), (0, 0, 1)]),
@@ -110,9 +112,9 @@ def convert(binary, doc, folder, *options):
 
 
 def render(folder, width=120, height=90):
-    run = subprocess.run(["povray", "-D", "-A", "+W%d" % width, "+H%d" % height, "+FP",
-                          "+Iscene.pov", "+Oscene.ppm"], cwd=folder, capture_output=True,
-                         text=True)
+    run, _ = run_povray(["povray", "-D", "-A", "+W%d" % width, "+H%d" % height, "+FP",
+                         "+Iscene.pov", "+Oscene.ppm"], cwd=folder, capture_output=True,
+                        text=True)
     if run.returncode != 0:
         raise AssertionError("POV-Ray failed: " + run.stderr[-800:])
     with open(os.path.join(folder, "scene.ppm"), "rb") as f:
