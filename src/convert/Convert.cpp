@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
+#include <system_error>
 
 #include "files/OutputFile.h"
 #include "files/ShellPaths.h"
@@ -214,16 +216,19 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     const LayerStates layers(Document);
     context.Layers = &layers;
     // Far from the origin the drawing is written near it, its camera and
-    // lights with it.
-    if (options.chkFrame)
-        if (const std::optional<Vec3> offset = FindSurveyOffset(Document.FirstEntity())) {
-            context.Offset = *offset;
-            result.notes.push_back(
-                "The drawing lies far from the origin: its coordinates are "
-                "written less " +
-                NumberText(offset->x) + ", " + NumberText(offset->y) + ", " +
-                NumberText(offset->z));
+    // lights with it. The offset is found on a second thread while the
+    // textures, the blocks and whatever of the drawing needs no offset yet
+    // are written; the drawing is only read meanwhile.
+    if (options.chkFrame) {
+        const auto survey = [&Document] {
+            return FindSurveyOffset(Document.FirstEntity()).value_or(Vec3{});
+        };
+        try {
+            context.OffsetFound = std::async(std::launch::async, survey);
+        } catch (const std::system_error&) {
+            context.Offset = survey();  // no thread to be had
         }
+    }
     context.Document = &Document;
 
     EntityProgress progress;
@@ -251,6 +256,13 @@ ConversionResult RunConversion(const DxfDocument& Document, const ConversionRequ
     int code =
         WriteObjects(names, Document.FirstEntity(), options.chkLayers, context, progress, failure);
     Record(result, "Objects", code, failure);
+    if (const Vec3& offset = context.SettledOffset();
+        offset.x != 0 || offset.y != 0 || offset.z != 0)
+        result.notes.insert(result.notes.begin(),
+                            "The drawing lies far from the origin: its coordinates are "
+                            "written less " +
+                                NumberText(offset.x) + ", " + NumberText(offset.y) + ", " +
+                                NumberText(offset.z));
     if (!options.chkNoPOV) {
         // Block files from an earlier conversion: what they draw and light
         // is learnt from the blocks themselves.

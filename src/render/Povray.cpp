@@ -253,10 +253,24 @@ std::string PovrayOutput::ErrorLine() const {
                                                                                      : last_;
 }
 
-RenderOutcome RunPovray(const RenderJob& Given, const std::atomic<bool>& Cancel,
-                        const std::function<void(int)>& Progress,
-                        const std::function<void(std::string_view)>& Output) {
+namespace {
+
+// POV-Ray 3.7's front end gives its worker thread three seconds to say it
+// has started and otherwise gives up with this line before it reads the
+// scene: on a busy machine it happens now and then, and says nothing of the
+// scene.
+constexpr std::string_view kDidNotStart = "Timed out waiting for worker thread startup";
+constexpr int kStartAttempts = 4;
+
+// One run of POV-Ray; `didNotStart` tells whether it gave up as above.
+RenderOutcome RunPovrayOnce(const RenderJob& Given, const std::atomic<bool>& Cancel,
+                            const std::function<void(int)>& Progress,
+                            const std::function<void(std::string_view)>& Output,
+                            bool& didNotStart) {
     RenderOutcome outcome;
+    didNotStart = false;
+    // The start of what it says, where the line above would be.
+    std::string opening;
     // The child changes its folder before the rules are made.
     RenderJob Job = Given;
     std::error_code failed;
@@ -310,6 +324,7 @@ RenderOutcome RunPovray(const RenderJob& Given, const std::atomic<bool>& Cancel,
             const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
             if (got > 0) {
                 const std::string_view chunk(buffer, static_cast<std::size_t>(got));
+                if (opening.size() < 4096) opening.append(chunk.substr(0, 4096 - opening.size()));
                 output.Feed(chunk);
                 if (Output) Output(chunk);
             } else if (got == 0 || errno != EINTR) {
@@ -339,12 +354,28 @@ RenderOutcome RunPovray(const RenderJob& Given, const std::atomic<bool>& Cancel,
         outcome.state = RenderOutcome::kRendered;
         return outcome;
     }
-    outcome.error = output.ErrorLine();
+    didNotStart = !exited && opening.find(kDidNotStart) != std::string::npos;
+    outcome.error = didNotStart ? "POV-Ray did not start: " + std::string(kDidNotStart)
+                                : output.ErrorLine();
     if (outcome.error.empty())
         outcome.error = WIFSIGNALED(status)
                             ? "POV-Ray stopped on signal " + std::to_string(WTERMSIG(status))
                             : "POV-Ray wrote no image (exit status " +
                                   std::to_string(WEXITSTATUS(status)) + ")";
+    return outcome;
+}
+
+}  // namespace
+
+RenderOutcome RunPovray(const RenderJob& Job, const std::atomic<bool>& Cancel,
+                        const std::function<void(int)>& Progress,
+                        const std::function<void(std::string_view)>& Output) {
+    RenderOutcome outcome;
+    bool didNotStart = false;
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        outcome = RunPovrayOnce(Job, Cancel, Progress, Output, didNotStart);
+        if (!didNotStart || Cancel) break;
+    }
     return outcome;
 }
 

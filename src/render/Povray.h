@@ -99,7 +99,9 @@ struct RenderOutcome {
 
 // Runs POV-Ray on `Job`, confined to its folder, and waits for it, reading
 // its output; `Cancel` may be set from another thread to stop it. With
-// `Output`, every chunk POV-Ray writes is passed on as well.
+// `Output`, every chunk POV-Ray writes is passed on as well. A POV-Ray that
+// gives up before it starts (its worker thread was slow to come up) is
+// started again, up to three more times.
 RenderOutcome RunPovray(const RenderJob& Job, const std::atomic<bool>& Cancel,
                         const std::function<void(int)>& Progress,
                         const std::function<void(std::string_view)>& Output = {});

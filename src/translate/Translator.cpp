@@ -178,7 +178,7 @@ const char* AppendThreeDFace(std::string& out, TranslateContext& context, const 
     std::optional<WrittenPoint> shifted[4];
     for (int k = 0; k < 4; ++k) {
         // A gathered face is shifted with the rest of its mesh when written.
-        if (context.Shifting() && !gathered) {
+        if (!gathered && context.Shifting()) {
             // Far from the origin the texts give way to their differences.
             shifted[k].emplace(context.WrittenAt({value[0][k], value[1][k], value[2][k]}));
             for (int i = 0; i < 3; ++i) corners.text[k][i] = shifted[k]->text[i];

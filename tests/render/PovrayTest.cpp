@@ -129,6 +129,37 @@ TEST(Povray, FailingRenderReportsPovraysOwnLine) {
     EXPECT_EQ(none.error, "POV-Ray wrote no image (exit status 0)");
 }
 
+// How many times a stand-in ran in its job's folder (each run adds a line
+// to "runs").
+int Runs(const Job& job) {
+    std::ifstream runs(job.folder.Path() + "/runs");
+    int count = 0;
+    for (std::string line; std::getline(runs, line);) ++count;
+    return count;
+}
+
+// POV-Ray 3.7 gives up now and then before it reads the scene when its
+// worker thread is slow to start: it is started again, and only then.
+TEST(Povray, APovrayThatDidNotStartIsStartedAgain) {
+    test::TempFolder tools;
+    const std::string count = "echo run >> runs\n";
+    const std::string giveUp = "echo 'Timed out waiting for worker thread startup'; exit 1\n";
+    Job slow(Script(tools, "slow-start",
+                    count + "if [ $(wc -l < runs) -le 2 ]; then " + giveUp + "fi\n: > scene.png\n"));
+    EXPECT_EQ(slow.Run().state, RenderOutcome::kRendered);
+    EXPECT_EQ(Runs(slow), 3);
+    // Never starting is a failure that says so, after four tries.
+    Job never(Script(tools, "never", count + giveUp));
+    const RenderOutcome none = never.Run();
+    EXPECT_EQ(none.state, RenderOutcome::kFailed);
+    EXPECT_EQ(none.error, "POV-Ray did not start: Timed out waiting for worker thread startup");
+    EXPECT_EQ(Runs(never), 4);
+    // A scene that fails is not run again.
+    Job failing(Script(tools, "failing", count + "echo 'Parse Error: oops' >&2; exit 1\n"));
+    EXPECT_EQ(failing.Run().state, RenderOutcome::kFailed);
+    EXPECT_EQ(Runs(failing), 1);
+}
+
 TEST(Povray, CancelStopsTheRenderAndWhatItStarted) {
     test::TempFolder tools;
     // Reports progress, then waits in a process of its own.

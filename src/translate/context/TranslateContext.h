@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,10 +44,21 @@ struct TranslateContext {
     // from the origin is written near it. Block files keep their own
     // coordinates. Every writer of a coordinate writes WrittenAt(p) and adds
     // p itself to the extent.
-    Vec3 Offset;
-    Vec3 Shift() const { return CurrentBlock < 0 ? Offset : Vec3{}; }
+    mutable Vec3 Offset;
+    // Set while the offset is still being found, on a thread of its own
+    // beside the block files and the faces gathered for the drawing, which
+    // need it only once written: the first point of the drawing's own that
+    // needs it waits for it.
+    mutable std::future<Vec3> OffsetFound;
+    const Vec3& SettledOffset() const {
+        if (OffsetFound.valid()) Offset = OffsetFound.get();
+        return Offset;
+    }
+    Vec3 Shift() const { return CurrentBlock < 0 ? SettledOffset() : Vec3{}; }
     bool Shifting() const {
-        return CurrentBlock < 0 && (Offset.x != 0 || Offset.y != 0 || Offset.z != 0);
+        if (CurrentBlock >= 0) return false;
+        const Vec3& offset = SettledOffset();
+        return offset.x != 0 || offset.y != 0 || offset.z != 0;
     }
     Vec3 WrittenAt(Vec3 Point) const { return Point - Shift(); }
     // Called for every object that places a block, with the placement it
