@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/Corpus.h"
+#include "support/PovRay.h"
 #include "support/TempFolder.h"
 
 namespace vantorel {
@@ -131,8 +132,17 @@ TEST_P(CorpusRender, DrawingFillsThePictureAndIsLit) {
                  "#include \"scene.pov\"\n");
     const std::string povray = "cd " + test::ShellQuote(folder.Path()) + " && povray -D +W" +
                                std::to_string(kWidth) + " +H" + std::to_string(kHeight) + " +FP ";
-    ASSERT_TRUE(Shell(povray + "-A +Isilhouette.pov +Osilhouette.ppm", output)) << output;
-    ASSERT_TRUE(Shell(povray + "+A0.3 +Iscene.pov +Oscene.ppm", output)) << output;
+    // POV-Ray 3.7 gives up now and then before it starts on a busy machine.
+    const auto render = [&](const std::string& arguments) {
+        bool ok = false;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            ok = Shell(povray + arguments, output);
+            if (ok || !test::DidNotStart(output)) break;
+        }
+        return ok;
+    };
+    ASSERT_TRUE(render("-A +Isilhouette.pov +Osilhouette.ppm")) << output;
+    ASSERT_TRUE(render("+A0.3 +Iscene.pov +Oscene.ppm")) << output;
     const Image silhouette = ReadPpm(folder.File("silhouette.ppm"));
     const Image lit = ReadPpm(folder.File("scene.ppm"));
     ASSERT_EQ(silhouette.width, kWidth);

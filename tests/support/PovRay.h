@@ -20,6 +20,11 @@ inline constexpr const char* kPovRay = "/usr/bin/povray";
 
 inline bool HavePovRay() { return std::filesystem::exists(kPovRay); }
 
+// Whether POV-Ray's output says it gave up before it started.
+inline bool DidNotStart(const std::string& Output) {
+    return Output.find("Timed out waiting for worker thread startup") != std::string::npos;
+}
+
 struct Rendering {
     bool ok = false;     // exited 0 without a parse error
     std::string output;  // everything POV-Ray said
@@ -36,14 +41,20 @@ inline Rendering RenderScene(const std::string& Folder, const std::string& Scene
                                 Image + " +FP +W" + std::to_string(Width) + " +H" +
                                 std::to_string(Height) + " -A -D " + Options + " 2>&1";
     Rendering result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                result.output.find("Parse Error") == std::string::npos;
+    // POV-Ray 3.7 gives up now and then before it reads the scene when its
+    // worker thread is slow to start on a busy machine: started again then.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        result = Rendering();
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return result;
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            result.output.append(buffer, got);
+        const int status = ::pclose(pipe);
+        result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                    result.output.find("Parse Error") == std::string::npos;
+        if (result.ok || !DidNotStart(result.output)) break;
+    }
     return result;
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +14,7 @@
 
 #include "reader/ValueText.h"
 #include "support/DrawingText.h"
+#include "support/PovRay.h"
 #include "translate/meshes/MeshCells.h"
 #include "translate/meshes/MeshWriter.h"
 
@@ -802,7 +802,7 @@ TEST(MeshWriterTest, PovRayParsesAClosedSmoothMesh) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vantorel-mesh-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::filesystem::path scene = dir / "torus.pov", image = dir / "torus.png";
+    const std::filesystem::path scene = dir / "torus.pov", image = dir / "torus.ppm";
     {
         std::ofstream file(scene, std::ios::binary);
         file << "#version 3.7;\r\n"
@@ -812,20 +812,10 @@ TEST(MeshWriterTest, PovRayParsesAClosedSmoothMesh) {
                 "  "
              << result.text << "  texture { pigment { rgb <1, 0.5, 0.2> } }\r\n  }\r\n";
     }
-    // +A0 is refused by this POV-Ray's command line ("Failed to parse
-    // command-line option"); -A turns anti-aliasing off all the same.
-    const std::string command =
-        "/usr/bin/povray +I" + scene.string() + " +O" + image.string() + " +W32 +H24 -A -D 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_EQ(output.find("Parse Error"), std::string::npos) << output;
-    EXPECT_TRUE(std::filesystem::exists(image)) << output;
+    const test::Rendering rendering =
+        test::RenderScene(dir.string(), "torus.pov", "torus.ppm", 32, 24);
+    EXPECT_TRUE(rendering.ok) << rendering.output;
+    EXPECT_TRUE(std::filesystem::exists(image)) << rendering.output;
     std::filesystem::remove_all(dir);
 }
 
