@@ -355,8 +355,8 @@ RenderOutcome RunPovrayOnce(const RenderJob& Given, const std::atomic<bool>& Can
         return outcome;
     }
     didNotStart = !exited && opening.find(kDidNotStart) != std::string::npos;
-    outcome.error = didNotStart ? "POV-Ray did not start: " + std::string(kDidNotStart)
-                                : output.ErrorLine();
+    outcome.error =
+        didNotStart ? "POV-Ray did not start: " + std::string(kDidNotStart) : output.ErrorLine();
     if (outcome.error.empty())
         outcome.error = WIFSIGNALED(status)
                             ? "POV-Ray stopped on signal " + std::to_string(WTERMSIG(status))

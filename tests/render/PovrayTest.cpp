@@ -144,8 +144,9 @@ TEST(Povray, APovrayThatDidNotStartIsStartedAgain) {
     test::TempFolder tools;
     const std::string count = "echo run >> runs\n";
     const std::string giveUp = "echo 'Timed out waiting for worker thread startup'; exit 1\n";
-    Job slow(Script(tools, "slow-start",
-                    count + "if [ $(wc -l < runs) -le 2 ]; then " + giveUp + "fi\n: > scene.png\n"));
+    Job slow(
+        Script(tools, "slow-start",
+               count + "if [ $(wc -l < runs) -le 2 ]; then " + giveUp + "fi\n: > scene.png\n"));
     EXPECT_EQ(slow.Run().state, RenderOutcome::kRendered);
     EXPECT_EQ(Runs(slow), 3);
     // Never starting is a failure that says so, after four tries.

@@ -159,7 +159,8 @@ Drawn Read(const std::string& body) {
             const Mesh2 mesh = ReadMesh2(geometry);
             drawn.normalIndices += mesh.normalIndices.size();
             std::set<std::string> points;
-            for (const Vec3& p : mesh.vertices) drawn.repeatedVertices += !points.insert(Key(p)).second;
+            for (const Vec3& p : mesh.vertices)
+                drawn.repeatedVertices += !points.insert(Key(p)).second;
             EXPECT_TRUE(mesh.normalIndices.empty() ||
                         mesh.normalIndices.size() == mesh.faces.size());
             for (const Vec3& f : mesh.faces)
@@ -274,7 +275,8 @@ Pairs LargePolyface(const char* layer, int n) {
     auto at = [&](int i, int j) { return i == 0 ? seam + j + 1 : i * (n + 1) + j + 1; };
     std::vector<std::vector<int>> faces;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        for (int j = 0; j < n; ++j)
+            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
     return Polyface(layer, points, faces);
 }
 

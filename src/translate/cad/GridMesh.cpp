@@ -39,11 +39,10 @@ const char* AppendGridMesh(std::string& out, TranslateContext& context, const Dx
     };
     // The triangles' room made once, exactly: a mesh may be most of the
     // drawing, and doubling would leave up to half its room unused.
-    const std::size_t cells =
-        static_cast<std::size_t>(M - 1) * static_cast<std::size_t>(N - 1) +
-        (grid.shape.closedM ? static_cast<std::size_t>(N - 1) : 0) +
-        (grid.shape.closedN ? static_cast<std::size_t>(M - 1) : 0) +
-        (grid.shape.closedM && grid.shape.closedN ? 1 : 0);
+    const std::size_t cells = static_cast<std::size_t>(M - 1) * static_cast<std::size_t>(N - 1) +
+                              (grid.shape.closedM ? static_cast<std::size_t>(N - 1) : 0) +
+                              (grid.shape.closedN ? static_cast<std::size_t>(M - 1) : 0) +
+                              (grid.shape.closedM && grid.shape.closedN ? 1 : 0);
     Prepare(mesh.triangles, 2 * cells);
     Prepare(mesh.soft, 2 * cells);
     if (smooth) Prepare(mesh.normalIndices, 2 * cells);

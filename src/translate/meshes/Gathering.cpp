@@ -135,8 +135,8 @@ constexpr std::size_t kTakenWhole = 4096;
 // block lists the vertices and triangles that came after it; Finish moves
 // them all into `mesh`. `places` is one per vertex (a part taken whole and
 // not yet welded may have none), `soft` one per triangle once some part
-// brought soft edges, `normalIndices` one per
-// triangle (kNone for none) once some part brought normals.
+// brought soft edges, `normalIndices` one per triangle (kNone for none) once
+// some part brought normals.
 struct MeshGathering::Group {
     std::string clause;
     TriangleMesh mesh;
@@ -173,7 +173,9 @@ void Clear(TriangleMesh& mesh) {
     mesh.soft.clear();
 }
 
-bool Collapsed(const TriangleMesh::Triangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
+bool Collapsed(const TriangleMesh::Triangle& t) {
+    return t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
+}
 
 }  // namespace
 
@@ -421,7 +423,8 @@ void MeshGathering::Write(std::string& Out, TranslateContext& Context, int Inden
 
 void MeshGathering::Discard(TranslateContext& Context) {
     for (const std::unique_ptr<Group>& group : groups_)
-        for (std::size_t k = 0; k < group->VertexCount(); ++k) Context.AddToExtent(group->Vertex(k));
+        for (std::size_t k = 0; k < group->VertexCount(); ++k)
+            Context.AddToExtent(group->Vertex(k));
     groups_.clear();
     byClause_.clear();
     last_part_ = {};
