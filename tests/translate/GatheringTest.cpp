@@ -17,6 +17,7 @@
 #include "support/PovRay.h"
 #include "support/TempFolder.h"
 #include "translate/Translator.h"
+#include "translate/cad/GeometryBranches.h"
 #include "translate/meshes/Gathering.h"
 
 namespace vantorel {
@@ -210,29 +211,42 @@ Pairs Square(const char* layer, double z, Pairs extra = {}) {
     return Face(layer, {0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}, std::move(extra));
 }
 
-// A polygon mesh of M x N vertices round the z axis (closed in N), rows
-// along z; smooth when the extended data says so.
-Pairs PolygonMesh(int m, int n, bool smooth) {
+// A polygon mesh on layer WALLS of M x N vertices, vertex (i, j) at
+// `point(i, j)` counted from 0, with the flags `flags` (16, and 1 for closed
+// in M, 32 for closed in N); smooth when the extended data says so.
+template <class Point>
+Pairs GridMesh(int m, int n, int flags, bool smooth, const Point& point) {
     Pairs pairs = {{0, "POLYLINE"},
                    {8, "WALLS"},
                    {66, "1"},
-                   {70, "48"},
+                   {70, std::to_string(flags)},
                    {71, std::to_string(m)},
                    {72, std::to_string(n)},
                    {1001, "VANTOREL"},
                    {1070, smooth ? "1" : "0"}};
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) {
-            const double angle = 2 * std::numbers::pi * j / n;
+            const Vec3 p = point(i, j);
             pairs.insert(pairs.end(), {{0, "VERTEX"},
                                        {8, "WALLS"},
-                                       {10, Num(std::cos(angle))},
-                                       {20, Num(std::sin(angle))},
-                                       {30, Num(i)},
+                                       {10, Num(p.x)},
+                                       {20, Num(p.y)},
+                                       {30, Num(p.z)},
                                        {70, "64"}});
         }
     pairs.insert(pairs.end(), {{0, "SEQEND"}, {8, "WALLS"}});
     return pairs;
+}
+
+// A polygon mesh round the z axis (closed in N), rows along z; with
+// `repeatFirst` its last column is its first again, as some exporters
+// close a surface, and it is left open.
+Pairs PolygonMesh(int m, int n, bool smooth, bool repeatFirst = false) {
+    const int around = repeatFirst ? n - 1 : n;
+    return GridMesh(m, n, repeatFirst ? 16 : 48, smooth, [around](int i, int j) {
+        const double angle = 2 * std::numbers::pi * (j % around) / around;
+        return Vec3{std::cos(angle), std::sin(angle), double(i)};
+    });
 }
 
 // A polyface mesh of `points` and faces of up to four corners counted from
@@ -321,6 +335,12 @@ std::vector<GatherCase> GatherCases() {
         {"a large part first, then faces on its corners and another large part",
          Concat({LargePolyface("WALLS", 64), Square("WALLS", 0), LargePolyface("WALLS", 64)}),
          {}},
+        // 4,160 vertices: mesh enough to be left in the drawing until written.
+        {"a large flat polygon mesh alone", PolygonMesh(64, 65, false), {}},
+        {"a large flat polygon mesh whose seam repeats, then a face on its layer",
+         Concat({PolygonMesh(64, 65, false, true),
+                 Face("WALLS", {1, 0, 0}, {1, 0, 1}, {2, 0, 1}, {2, 0, 0})}),
+         {}},
         {"polyface mesh of quads and triangles",
          Polyface("WALLS", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}},
                   {{1, 2, 3, 4}, {1, -2, 5}, {4, 3, 5, 0}}),
@@ -357,6 +377,81 @@ TEST(Gathering, EachTexturesMeshHoldsTheTrianglesTheSeparateObjectsHeld) {
             // Smooth triangles keep their normals.
             const bool smooth = separate.bodies[u].find("smooth_triangle") != std::string::npos;
             EXPECT_EQ(after.normalIndices > 0, smooth);
+        }
+    }
+}
+
+// A large flat polygon mesh is not held while its union is translated but
+// written from the drawing at the union's end: the text, and the extent,
+// are those the mesh made whole would have, whichever way it is closed,
+// with triangles that show nothing among the others, and shifted.
+TEST(Gathering, ALargeFlatPolygonMeshIsWrittenFromTheDrawingAsWhole) {
+    const auto wavy = [](int i, int j) {
+        return Vec3{0.25 * j, 0.5 * i, 0.1 * ((i * j) % 7) - 0.3};
+    };
+    const auto pinched = [&wavy](int i, int j) { return i == 0 ? Vec3{1, 2, 3} : wavy(i, j); };
+    struct Case {
+        const char* name;
+        Pairs mesh;
+        std::size_t triangles;
+        Vec3 offset;
+    };
+    // 64 x 65 vertices: 63 x 64 cells, 64 more on the M seam, 63 on the N
+    // seam and the corner. The row of one point leaves one triangle of each
+    // cell along it, two on the seams.
+    const Case cases[] = {
+        {"open", GridMesh(64, 65, 16, false, wavy), 2 * 63 * 64, {}},
+        {"closed in M", GridMesh(64, 65, 17, false, wavy), 2 * 64 * 64, {}},
+        {"closed in N", GridMesh(65, 64, 48, false, wavy), 2 * 64 * 64, {}},
+        {"closed both ways", GridMesh(64, 65, 49, false, wavy), 2 * 64 * 65, {}},
+        {"first row one point, closed both ways",
+         GridMesh(64, 65, 49, false, pinched),
+         2 * 64 * 65 - 2 * 65,
+         {}},
+        {"shifted", GridMesh(64, 65, 49, false, wavy), 2 * 64 * 65, {1000, -2000, 3}},
+    };
+    auto same = [](Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfDocument document;
+        ASSERT_EQ(document.ReadBytes(test::AsciiDxf(test::Drawing(c.mesh, {}))), 0);
+        const DxfEntity entity = document.FirstEntity();
+        const MeshGathering gathering;
+        const char* failure = nullptr;
+        const std::unique_ptr<DeferredMesh> part = detail::DeferGridMesh(
+            gathering, entity.FirstGroup(), entity.FirstExtDataGroup(), entity, failure);
+        ASSERT_EQ(failure, nullptr);
+        ASSERT_TRUE(part);
+        auto write = [&c](const auto& how, Extent& extent) {
+            TranslateContext context;
+            context.Offset = c.offset;
+            context.Written = &extent;
+            std::string text = "before ";
+            EXPECT_TRUE(how(text, context));
+            return text;
+        };
+        Extent streamedExtent, wholeExtent;
+        const std::string streamed =
+            write([&](std::string& out,
+                      TranslateContext& context) { return part->AppendMesh2(out, context, 2); },
+                  streamedExtent);
+        TriangleMesh whole = part->Make();
+        const std::size_t triangles = whole.triangles.size();
+        const std::string expected = write(
+            [&](std::string& out, TranslateContext& context) {
+                return AppendMesh2(out, context, 2, std::move(whole));
+            },
+            wholeExtent);
+        EXPECT_TRUE(streamed == expected);  // megabytes: not printed
+        EXPECT_EQ(streamed.size(), expected.size());
+        EXPECT_EQ(ReadMesh2(streamed).faces.size(), triangles);
+        EXPECT_TRUE(same(streamedExtent.min, wholeExtent.min));
+        EXPECT_TRUE(same(streamedExtent.max, wholeExtent.max));
+        EXPECT_EQ(triangles, c.triangles);
+        // A drawing of the mesh alone gathers it this way.
+        if (same(c.offset, {})) {
+            const std::string body = Translate(c.mesh, {}, true).bodies.back();
+            EXPECT_EQ(body.compare(0, streamed.size() - 7, streamed, 7), 0);
         }
     }
 }

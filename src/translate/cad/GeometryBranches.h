@@ -5,10 +5,12 @@
 // why the entity must produce nothing.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "translate/context/TranslateContext.h"
+#include "translate/meshes/Gathering.h"
 
 namespace vantorel::detail {
 
@@ -29,6 +31,15 @@ const char* AppendPolyface(std::string& out, TranslateContext& context, const Dx
 // A polygon mesh (POLYLINE flag 16) as a mesh2, for gathering.
 const char* AppendGridMesh(std::string& out, TranslateContext& context, const DxfGroup& groups,
                            const DxfGroup& extData, const DxfEntity& entity, std::int16_t indent);
+
+// The part that a polygon mesh hands `Gathering` in place of its triangles
+// when the gathering defers one of its size and it is flat (see
+// MeshGathering::Defers), read once to check it and held no longer. None
+// otherwise: then `Failure` says why the mesh is left out, or is null when
+// the mesh is to be gathered whole.
+std::unique_ptr<DeferredMesh> DeferGridMesh(const MeshGathering& Gathering, const DxfGroup& Groups,
+                                            const DxfGroup& ExtData, const DxfEntity& Entity,
+                                            const char*& Failure);
 
 // A MESH: the control cage as one mesh2, each polygon a fan of triangles.
 const char* AppendMeshEntity(std::string& out, TranslateContext& context, const DxfGroup& groups,

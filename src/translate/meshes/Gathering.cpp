@@ -150,6 +150,8 @@ struct MeshGathering::Group {
     bool hasSoft = false;
     bool ownNormals = false;
     bool welded = true;  // false while `mesh` holds a part taken whole, not yet welded
+    // The group's only part while it is not made (see DeferredMesh).
+    std::unique_ptr<DeferredMesh> deferred;
 
     std::size_t VertexCount() const { return mesh.vertices.size() + vertices.size(); }
     std::size_t TriangleCount() const { return mesh.triangles.size() + triangles.size(); }
@@ -184,6 +186,17 @@ void MeshGathering::Take(TriangleMesh& Mesh) {
     Mesh = TriangleMesh();
     pendingClauses_.emplace_back();
     ownClause_.push_back(0);
+    deferred_.emplace_back();
+}
+
+bool MeshGathering::Defers(std::size_t Vertices) const {
+    return smoothDegrees_ <= 0 && Vertices >= kTakenWhole;
+}
+
+void MeshGathering::Take(std::unique_ptr<DeferredMesh> Part) {
+    TriangleMesh none;
+    Take(none);
+    deferred_.back() = std::move(Part);
 }
 
 void MeshGathering::Take(TriangleMesh& Mesh, std::string Clause) {
@@ -214,8 +227,19 @@ MeshGathering::Group& MeshGathering::GroupFor(const std::string& Clause) {
 
 void MeshGathering::Commit(const std::string& Clause) {
     if (pending_.empty()) return;
-    for (std::size_t k = 0; k < pending_.size(); ++k)
-        Join(GroupFor(ownClause_[k] ? pendingClauses_[k] : Clause), pending_[k]);
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
+        Group& group = GroupFor(ownClause_[k] ? pendingClauses_[k] : Clause);
+        if (!deferred_[k]) {
+            Join(group, pending_[k]);
+        } else if (group.VertexCount() == 0 && group.TriangleCount() == 0 && !group.deferred &&
+                   smoothDegrees_ <= 0) {
+            group.deferred = std::move(deferred_[k]);
+        } else {
+            TriangleMesh whole = deferred_[k]->Make();
+            deferred_[k].reset();
+            Join(group, whole);
+        }
+    }
     // The last part's room serves the next entity, unless a mesh took it
     // or it is large.
     const std::size_t room = pending_.back().vertices.capacity();
@@ -291,7 +315,16 @@ void MeshGathering::WeldHead(Group& group) {
     if (group.ownNormals) mesh.normalIndices.resize(triangles);
 }
 
+void MeshGathering::MakeWhole(Group& group) {
+    if (!group.deferred) return;
+    TriangleMesh whole = group.deferred->Make();
+    group.deferred.reset();
+    Join(group, whole);
+}
+
 void MeshGathering::Join(Group& group, TriangleMesh& part) {
+    // A part that waits to be made joins as it would have come.
+    MakeWhole(group);
     if (group.VertexCount() == 0 && group.TriangleCount() == 0 &&
         part.vertices.size() >= kTakenWhole)
         return JoinWhole(group, part);
@@ -406,8 +439,15 @@ void MeshGathering::Write(std::string& Out, TranslateContext& Context, int Inden
     for (std::unique_ptr<Group>& group : groups_)
         if (group->welded || smoothDegrees_ <= 0) group->weld.Clear();
     for (std::unique_ptr<Group>& group : groups_) {
-        Finish(*group);
-        if (AppendMesh2(Out, Context, Indent, std::move(group->mesh))) {
+        bool written = false;
+        if (group->deferred) {
+            // A mesh of one deferred part is written from the drawing.
+            written = group->deferred->AppendMesh2(Out, Context, Indent);
+        } else {
+            Finish(*group);
+            written = AppendMesh2(Out, Context, Indent, std::move(group->mesh));
+        }
+        if (written) {
             Out += group->clause;
             detail::Blanks(Out, Indent);
             Out += '}';
@@ -422,9 +462,11 @@ void MeshGathering::Write(std::string& Out, TranslateContext& Context, int Inden
 }
 
 void MeshGathering::Discard(TranslateContext& Context) {
-    for (const std::unique_ptr<Group>& group : groups_)
+    for (const std::unique_ptr<Group>& group : groups_) {
+        MakeWhole(*group);
         for (std::size_t k = 0; k < group->VertexCount(); ++k)
             Context.AddToExtent(group->Vertex(k));
+    }
     groups_.clear();
     byClause_.clear();
     last_part_ = {};

@@ -26,6 +26,21 @@
 
 namespace vantorel {
 
+// A large part that is not held while its union is translated but made
+// again from the drawing, which is held anyway: a flat polygon mesh holds
+// little but its vertices. A mesh of no other part is written straight
+// from the drawing; one that another part joins, or that is smoothed, is
+// made whole first and gathered as any other.
+class DeferredMesh {
+public:
+    virtual ~DeferredMesh() = default;
+    // The part whole, as AppendMesh2 would have handed it over.
+    virtual TriangleMesh Make() const = 0;
+    // Appends the mesh2 that AppendMesh2 writes for Make()'s mesh alone,
+    // byte for byte; false when nothing is written.
+    virtual bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent) const = 0;
+};
+
 class MeshGathering {
 public:
     // `SmoothDegrees` above 0: triangles without normals of their own get
@@ -41,6 +56,12 @@ public:
     // their own in a polyface mesh: they join that clause's mesh when the
     // entity is committed.
     void Take(TriangleMesh& Mesh, std::string Clause);
+    // Whether a part of `Vertices` vertices may be handed over deferred:
+    // when it would be taken over whole and no smoothing asks for welding.
+    bool Defers(std::size_t Vertices) const;
+    // A part of at least that many vertices (see Defers), made whole when
+    // another part joins its mesh.
+    void Take(std::unique_ptr<DeferredMesh> Part);
     // An empty mesh to fill and Take, whose room is kept from entity to
     // entity: most entities hand over a few triangles.
     TriangleMesh& Scratch();
@@ -49,6 +70,7 @@ public:
         pending_.clear();
         pendingClauses_.clear();
         ownClause_.clear();
+        deferred_.clear();
     }
     // A text to make the entity's clause in, kept likewise; empty.
     std::string& ClauseText() {
@@ -76,13 +98,15 @@ private:
     void JoinWhole(Group& group, TriangleMesh& part);
     void WeldHead(Group& group);
     void Finish(Group& group);
+    void MakeWhole(Group& group);
 
     double smoothDegrees_;
     std::vector<TriangleMesh> pending_;
     std::vector<std::string>
         pendingClauses_;  // per part: its own clause, or empty for the entity's
     std::vector<char> ownClause_;
-    TriangleMesh scratch_;  // given back by Commit, with its room
+    std::vector<std::unique_ptr<DeferredMesh>> deferred_;  // per part: or null
+    TriangleMesh scratch_;                                 // given back by Commit, with its room
     std::string clause_;
     std::vector<std::uint32_t> map_;
     // The last few vertices of the part joined last, and where they went.

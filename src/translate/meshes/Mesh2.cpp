@@ -103,9 +103,7 @@ private:
 };
 
 bool IsDegenerate(const TriangleMesh& mesh, const TriangleMesh::Triangle& t) {
-    const Vec3 a = mesh.vertices[t[0]];
-    const Vec3 n = Cross(mesh.vertices[t[1]] - a, mesh.vertices[t[2]] - a);
-    return n.x == 0 && n.y == 0 && n.z == 0;
+    return vantorel::IsDegenerate(mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]);
 }
 
 // A coordinate and the decimals of its text as PlainDecimalValue gives them,
@@ -262,9 +260,11 @@ void TriangleMesh::AddFlatQuad(std::uint32_t A, std::uint32_t B, std::uint32_t C
     }
 }
 
-namespace {
+bool IsDegenerate(Vec3 A, Vec3 B, Vec3 C) {
+    const Vec3 n = Cross(B - A, C - A);
+    return n.x == 0 && n.y == 0 && n.z == 0;
+}
 
-// Drops the triangles that show nothing, with what belongs to each.
 void DropDegenerate(TriangleMesh& mesh) {
     const bool normalIndices = mesh.normalIndices.size() == mesh.triangles.size();
     // Triangles added after the last soft one have no soft edges.
@@ -283,25 +283,76 @@ void DropDegenerate(TriangleMesh& mesh) {
     if (soft) mesh.soft.resize(kept);
 }
 
-// ",\n<a,b,c>" for each triangle of `list`.
-void PutIndices(ChunkedText& text, const IndexTexts& indices,
-                const std::vector<TriangleMesh::Triangle>& list) {
-    for (const TriangleMesh::Triangle& t : list) {
-        char* at = text.Room(3 * IndexTexts::kRoom + 6);
-        at = ChunkedText::Copy(at, ",\n<");
-        at = indices.Write(at, t[0]);
-        *at++ = ',';
-        at = indices.Write(at, t[1]);
-        *at++ = ',';
-        at = indices.Write(at, t[2]);
-        *at++ = '>';
-        text.Done(at);
-    }
+namespace {
+
+// ",\n<a,b,c>" for the triangle `t`.
+void PutIndices(ChunkedText& text, const IndexTexts& indices, const TriangleMesh::Triangle& t) {
+    char* at = text.Room(3 * IndexTexts::kRoom + 6);
+    at = ChunkedText::Copy(at, ",\n<");
+    at = indices.Write(at, t[0]);
+    *at++ = ',';
+    at = indices.Write(at, t[1]);
+    *at++ = ',';
+    at = indices.Write(at, t[2]);
+    *at++ = '>';
+    text.Done(at);
 }
 
-}  // namespace
+// The same for each triangle of `list`.
+void PutIndices(ChunkedText& text, const IndexTexts& indices,
+                const std::vector<TriangleMesh::Triangle>& list) {
+    for (const TriangleMesh::Triangle& t : list) PutIndices(text, indices, t);
+}
 
-namespace {
+// "mesh2 {" at `indent` and the vertex_vectors' opening with the count of
+// `vertexCount`; `inner` is the indentation of the mesh's vectors.
+void PutHead(ChunkedText& text, int indent, const std::string& inner, std::size_t vertexCount) {
+    using detail::kLineBreak;
+    std::string head(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+    head += "mesh2 {";
+    head += kLineBreak;
+    head += inner;
+    head += "vertex_vectors { ";
+    text.Put(head);
+    char* at = text.Room(kIndexTextRoom);
+    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(vertexCount)));
+}
+
+std::string Inner(int indent) {
+    return std::string(static_cast<std::size_t>(std::max(indent, 0)) + 1, ' ');
+}
+
+// ",\n<x,z,y>" for the vertex `drawn` less `shift`, its numbers written
+// with the decimals `places` gives (-1: from the value); the vertex goes to
+// the context's extent as drawn.
+void PutVertex(ChunkedText& text, TranslateContext& context, const Vec3& drawn, Vec3 shift,
+               const std::array<std::int8_t, 3>& places) {
+    const Vec3 p = drawn - shift;
+    char* at = text.Room(3 * kNumberTextRoom + 6);
+    auto number = [&at](double value, int decimals) {
+        at = decimals >= 0 ? WriteDecimalText(at, value, decimals) : WriteNumberText(at, value);
+    };
+    at = ChunkedText::Copy(at, ",\n<");
+    number(p.x, places[0]);
+    *at++ = ',';
+    number(p.z, places[2]);
+    *at++ = ',';
+    number(p.y, places[1]);
+    *at++ = '>';
+    text.Done(at);
+    context.AddToExtent(drawn);
+}
+
+// The end of the vectors before and the opening of `name` with `count`.
+void PutSection(ChunkedText& text, const std::string& inner, std::string_view name,
+                std::size_t count) {
+    using detail::kLineBreak;
+    text.Put("\n" + inner + "}" + kLineBreak + inner + std::string(name) + " { ");
+    char* at = text.Room(kIndexTextRoom);
+    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(count)));
+}
+
+constexpr std::array<std::int8_t, 3> kNoPlaces{-1, -1, -1};
 
 bool WriteMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh& Mesh,
                 bool consume) {
@@ -316,36 +367,12 @@ bool WriteMesh2(std::string& Out, TranslateContext& Context, int Indent, Triangl
     const Vec3 shift = Context.Shift();
 
     ChunkedText text(Out, Context);
-    std::string head(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
-    const std::string inner(head.size() + 1, ' ');
-    head += "mesh2 {";
-    head += kLineBreak;
-    head += inner;
-    head += "vertex_vectors { ";
-    text.Put(head);
-    char* at = text.Room(kIndexTextRoom);
+    const std::string inner = Inner(Indent);
     const std::size_t vertexCount = Mesh.vertices.size();
-    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(vertexCount)));
+    PutHead(text, Indent, inner, vertexCount);
     const bool knownPlaces = Mesh.places.size() == Mesh.vertices.size();
-    for (std::size_t k = 0; k < Mesh.vertices.size(); ++k) {
-        const Vec3& drawn = Mesh.vertices[k];
-        const Vec3 p = drawn - shift;
-        const std::array<std::int8_t, 3> places =
-            knownPlaces ? Mesh.places[k] : std::array<std::int8_t, 3>{-1, -1, -1};
-        auto number = [&at](double value, int decimals) {
-            at = decimals >= 0 ? WriteDecimalText(at, value, decimals) : WriteNumberText(at, value);
-        };
-        at = text.Room(3 * kNumberTextRoom + 6);
-        at = ChunkedText::Copy(at, ",\n<");
-        number(p.x, places[0]);
-        *at++ = ',';
-        number(p.z, places[2]);
-        *at++ = ',';
-        number(p.y, places[1]);
-        *at++ = '>';
-        text.Done(at);
-        Context.AddToExtent(drawn);
-    }
+    for (std::size_t k = 0; k < Mesh.vertices.size(); ++k)
+        PutVertex(text, Context, Mesh.vertices[k], shift, knownPlaces ? Mesh.places[k] : kNoPlaces);
     if (consume) {
         // The points are written: their room serves the index texts.
         std::vector<Vec3>().swap(Mesh.vertices);
@@ -354,11 +381,9 @@ bool WriteMesh2(std::string& Out, TranslateContext& Context, int Indent, Triangl
     const bool normalIndices =
         !Mesh.normalIndices.empty() && Mesh.normalIndices.size() == Mesh.triangles.size();
     if (normalIndices || Mesh.normals.size() == vertexCount) {
-        text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_vectors { ");
-        at = text.Room(kIndexTextRoom);
-        text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normals.size())));
+        PutSection(text, inner, "normal_vectors", Mesh.normals.size());
         for (const Vec3& n : Mesh.normals) {
-            at = text.Room(3 * kNumberTextRoom + 6);
+            char* at = text.Room(3 * kNumberTextRoom + 6);
             at = ChunkedText::Copy(at, ",\n<");
             at = WriteNumberText(at, n.x);
             *at++ = ',';
@@ -371,15 +396,11 @@ bool WriteMesh2(std::string& Out, TranslateContext& Context, int Indent, Triangl
     }
     const std::size_t normalCount = Mesh.normals.size();
     if (consume) std::vector<Vec3>().swap(Mesh.normals);
-    text.Put("\n" + inner + "}" + kLineBreak + inner + "face_indices { ");
-    at = text.Room(kIndexTextRoom);
-    text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.triangles.size())));
+    PutSection(text, inner, "face_indices", Mesh.triangles.size());
     PutIndices(text, IndexTexts(vertexCount), Mesh.triangles);
     if (consume) std::vector<TriangleMesh::Triangle>().swap(Mesh.triangles);
     if (normalIndices) {
-        text.Put("\n" + inner + "}" + kLineBreak + inner + "normal_indices { ");
-        at = text.Room(kIndexTextRoom);
-        text.Done(WriteIndexText(at, static_cast<std::uint32_t>(Mesh.normalIndices.size())));
+        PutSection(text, inner, "normal_indices", Mesh.normalIndices.size());
         PutIndices(text, IndexTexts(normalCount), Mesh.normalIndices);
     }
     text.Put("\n" + inner + "}" + kLineBreak);
@@ -394,6 +415,23 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
 
 bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh&& Mesh) {
     return WriteMesh2(Out, Context, Indent, Mesh, true);
+}
+
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent,
+                 const StreamedMesh& Mesh) {
+    const std::size_t triangleCount = Mesh.TriangleCount();
+    if (triangleCount == 0) return false;
+    const Vec3 shift = Context.Shift();
+    ChunkedText text(Out, Context);
+    const std::string inner = Inner(Indent);
+    const std::size_t vertexCount = Mesh.VertexCount();
+    PutHead(text, Indent, inner, vertexCount);
+    Mesh.Vertices([&](const Vec3& drawn) { PutVertex(text, Context, drawn, shift, kNoPlaces); });
+    PutSection(text, inner, "face_indices", triangleCount);
+    const IndexTexts indices(vertexCount);
+    Mesh.Triangles([&](const TriangleMesh::Triangle& t) { PutIndices(text, indices, t); });
+    text.Put("\n" + inner + "}" + detail::kLineBreak);
+    return true;
 }
 
 }  // namespace vantorel

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,31 @@ bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, Triang
 // back as soon as they are written, so that the mesh and its text are not
 // held whole at once.
 bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, TriangleMesh&& Mesh);
+
+// Whether the triangle a b c shows nothing: its corners coincide or lie on
+// one line (the cross product of its edges from a is exactly zero).
+bool IsDegenerate(Vec3 A, Vec3 B, Vec3 C);
+// Drops the triangles that show nothing, with what belongs to each.
+void DropDegenerate(TriangleMesh& Mesh);
+
+// A flat mesh that is not held but handed over a piece at a time while its
+// mesh2 is written: no places, no normals, and no triangle that shows
+// nothing.
+class StreamedMesh {
+public:
+    virtual ~StreamedMesh() = default;
+    virtual std::size_t VertexCount() const = 0;
+    virtual std::size_t TriangleCount() const = 0;
+    // Calls `Put` with each vertex, in order.
+    virtual void Vertices(const std::function<void(const Vec3&)>& Put) const = 0;
+    // Calls `Put` with each triangle, in order.
+    virtual void Triangles(const std::function<void(const TriangleMesh::Triangle&)>& Put) const = 0;
+};
+
+// Appends the mesh2 of `Mesh` as AppendMesh2 writes a TriangleMesh of the
+// same vertices and triangles, byte for byte; false, and nothing written,
+// when it has no triangle. Never gathered.
+bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent, const StreamedMesh& Mesh);
 
 namespace detail {
 

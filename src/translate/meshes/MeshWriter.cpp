@@ -117,7 +117,31 @@ public:
         ReadHeader(groups, extendedGroups, smoothing);
         if (take_ == Take::kControl && surface == SmoothedSurface::kFitted)
             fitted_ = FittedShape(groups);
-        GatherVertices(entity);
+        CountVertices(entity);
+    }
+
+    const MeshShape& Shape() const { return shape_; }
+    bool Smooth() const { return smooth_; }
+
+    // The first M x N vertices, held for the writers.
+    void GatherVertices() {
+        Prepare(vertices_, VertexCount());
+        VisitVertices([this](const Point3D& point) { vertices_.push_back(point); });
+    }
+
+    // Hands the first M x N vertices to `visit` one by one, row by row,
+    // and holds none; every vertex up to the SEQEND must have numbers.
+    template <class Visit>
+    void VisitVertices(Visit&& visit) const {
+        const std::size_t needed = VertexCount();
+        DxfEntity entity = polyline_.NextEntity();
+        for (std::size_t read = 0; read < count_; entity = entity.NextEntity()) {
+            const DxfGroup groups = entity.FirstGroup();
+            if (!IsVertex(groups, Value(groups, 0))) continue;
+            Point3D point = VertexPoint(groups);
+            point.x -= shift_.x, point.y -= shift_.y, point.z -= shift_.z;
+            if (read++ < needed) visit(point);
+        }
     }
 
     // The box around the vertices the mesh is made of, while they are held.
@@ -182,8 +206,9 @@ private:
     // surface mesh only the control vertices are, or the fitted ones), each
     // must have numbers, and the first M x N are kept. They are counted
     // first, on the way to the SEQEND, so that nothing the size of M x N is
-    // made for a mesh that does not have that many.
-    void GatherVertices(const DxfEntity& polyline) {
+    // made for a mesh that does not have that many; VisitVertices reads them.
+    void CountVertices(const DxfEntity& polyline) {
+        polyline_ = polyline;
         std::size_t count = 0, fitted = 0;
         for (DxfEntity entity = polyline.NextEntity();; entity = entity.NextEntity()) {
             if (!entity) Fail("mesh without a SEQEND");
@@ -205,18 +230,8 @@ private:
             take_ = Take::kFitted;
             count = fitted;
         }
-        const std::size_t needed = VertexCount();
-        if (count < needed) Fail("mesh with fewer vertices than M x N");
-
-        Prepare(vertices_, needed);
-        DxfEntity entity = polyline.NextEntity();
-        for (std::size_t read = 0; read < count; entity = entity.NextEntity()) {
-            const DxfGroup groups = entity.FirstGroup();
-            if (!IsVertex(groups, Value(groups, 0))) continue;
-            Point3D point = VertexPoint(groups);
-            point.x -= shift_.x, point.y -= shift_.y, point.z -= shift_.z;
-            if (read++ < needed) vertices_.push_back(point);
-        }
+        if (count < VertexCount()) Fail("mesh with fewer vertices than M x N");
+        count_ = count;
     }
 
     bool IsVertex(const DxfGroup& groups, std::string_view type) const {
@@ -455,6 +470,8 @@ private:
     enum class Take { kEvery, kControl, kFitted };
     Take take_ = Take::kEvery;
     std::optional<MeshShape> fitted_;
+    DxfEntity polyline_;
+    std::size_t count_ = 0;              // the grid's vertices up to the SEQEND
     std::vector<Point3D> vertices_;      // the first M x N, row by row
     std::vector<Point3D> faces_;         // cell (i, j) at (i-1)(N-1) + j-1; smooth meshes only
     std::string corners_;                // each vertex's corner text, row by row
@@ -484,6 +501,7 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
     };
     try {
         MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface, Shift);
+        mesh.GatherVertices();
         const Extent bounds = Drawn ? mesh.Bounds(Shift) : Extent();
         mesh.Append(Out, tracked);
         if (Drawn) Drawn->Add(bounds);
@@ -500,12 +518,13 @@ const char* AppendMesh(std::string& Out, const DxfGroup& Groups, const DxfGroup&
     }
 }
 
-const char* ReadMeshGrid(MeshGrid& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
-                         const DxfEntity& Entity, MeshSmoothing Smoothing,
-                         SmoothedSurface Surface) {
+namespace {
+
+// Runs `read` on a mesh: nullptr, or why the mesh is left out.
+template <class Read>
+const char* Reading(Read&& read) {
     try {
-        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface);
-        mesh.TakeGrid(Out);
+        read();
         return nullptr;
     } catch (const MeshFailure& failure) {
         return failure.reason;
@@ -514,6 +533,28 @@ const char* ReadMeshGrid(MeshGrid& Out, const DxfGroup& Groups, const DxfGroup& 
     } catch (const std::length_error&) {
         return "mesh too large for memory";
     }
+}
+
+}  // namespace
+
+const char* ReadMeshGrid(MeshGrid& Out, const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
+                         const DxfEntity& Entity, MeshSmoothing Smoothing,
+                         SmoothedSurface Surface) {
+    return Reading([&] {
+        MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface);
+        mesh.GatherVertices();
+        mesh.TakeGrid(Out);
+    });
+}
+
+const char* VisitMeshGrid(MeshGridVisitor& Visitor, const DxfGroup& Groups,
+                          const DxfGroup& ExtendedGroups, const DxfEntity& Entity,
+                          MeshSmoothing Smoothing, SmoothedSurface Surface) {
+    return Reading([&] {
+        const MeshText mesh(Groups, ExtendedGroups, Entity, Smoothing, Surface);
+        if (Visitor.Begin(mesh.Shape(), mesh.Smooth()))
+            mesh.VisitVertices([&Visitor](const Point3D& point) { Visitor.Vertex(point); });
+    });
 }
 
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,

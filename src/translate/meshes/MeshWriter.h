@@ -66,6 +66,25 @@ const char* ReadMeshGrid(MeshGrid& Out, const DxfGroup& Groups, const DxfGroup& 
                          const DxfEntity& Entity, MeshSmoothing Smoothing,
                          SmoothedSurface Surface);
 
+// A polygon mesh's grid handed over a vertex at a time, for writers that
+// make their triangles as the vertices come and hold none of them.
+class MeshGridVisitor {
+public:
+    virtual ~MeshGridVisitor() = default;
+    // The grid's shape and whether it is smooth, before any vertex; false
+    // when no vertex is wanted.
+    virtual bool Begin(const MeshShape& Shape, bool Smooth) = 0;
+    // Each of the M x N vertices ReadMeshGrid would hold, row by row.
+    virtual void Vertex(const Point3D& Point) = 0;
+};
+
+// Reads the grid as ReadMeshGrid does but hands each vertex to `Visitor`
+// instead of holding it; nullptr, or why the mesh is left out (the visitor
+// may have had some vertices by then).
+const char* VisitMeshGrid(MeshGridVisitor& Visitor, const DxfGroup& Groups,
+                          const DxfGroup& ExtendedGroups, const DxfEntity& Entity,
+                          MeshSmoothing Smoothing, SmoothedSurface Surface);
+
 // The mesh text alone; empty when the mesh is left out.
 std::string WriteMesh(const DxfGroup& Groups, const DxfGroup& ExtendedGroups,
                       const DxfEntity& Entity);
