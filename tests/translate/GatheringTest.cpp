@@ -456,6 +456,35 @@ TEST(Gathering, ALargeFlatPolygonMeshIsWrittenFromTheDrawingAsWhole) {
     }
 }
 
+// A union whose text is thrown away (the block files of an earlier
+// conversion) still gives the extent every vertex of a deferred mesh.
+TEST(Gathering, ADiscardedDeferredMeshStillGivesItsExtent) {
+    const Pairs mesh = GridMesh(64, 65, 16, false, [](int i, int j) {
+        return Vec3{0.25 * j, 0.5 * i, i - 10.0};
+    });
+    DxfDocument document;
+    ASSERT_EQ(document.ReadBytes(test::AsciiDxf(test::Drawing(mesh, {}))), 0);
+    const DxfEntity entity = document.FirstEntity();
+    MeshGathering gathering;
+    const char* failure = nullptr;
+    std::unique_ptr<DeferredMesh> part = detail::DeferGridMesh(
+        gathering, entity.FirstGroup(), entity.FirstExtDataGroup(), entity, failure);
+    ASSERT_TRUE(part);
+    gathering.Take(std::move(part));
+    gathering.Commit("");
+    Extent extent;
+    TranslateContext context;
+    context.Written = &extent;
+    gathering.Discard(context);
+    EXPECT_EQ(extent.min.x, 0);
+    EXPECT_EQ(extent.max.x, 16);
+    EXPECT_EQ(extent.min.y, 0);
+    EXPECT_EQ(extent.max.y, 31.5);
+    EXPECT_EQ(extent.min.z, -10);
+    EXPECT_EQ(extent.max.z, 53);
+    EXPECT_TRUE(gathering.Empty());
+}
+
 // The one mesh2 of a drawing translated and gathered.
 Mesh2 GatheredMesh(const Pairs& entities, double smooth) {
     const Unions unions = Translate(entities, {}, true, smooth);
