@@ -210,15 +210,8 @@ const char* AppendInsert(std::string& out, TranslateContext& context, const DxfG
     if (const char* failure = detail::AppendInsertHead(out, context, block, indent)) return failure;
     if (context.Shifting()) {
         // The block is drawn where its own coordinates say, in the drawing's.
-        const Vec3 shift = context.Shift();
         Blanks(out, indent + 1);
-        out += "translate <";
-        AppendNumberText(out, 0.0 - shift.x);
-        out += ", ";
-        AppendNumberText(out, 0.0 - shift.z);
-        out += ", ";
-        AppendNumberText(out, 0.0 - shift.y);
-        out += '>';
+        detail::AppendUnshift(out, context.Shift());
         out += kLineBreak;
     }
     if (context.InsertPlaced) context.InsertPlaced(block, Placement{});

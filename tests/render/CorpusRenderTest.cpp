@@ -132,14 +132,8 @@ TEST_P(CorpusRender, DrawingFillsThePictureAndIsLit) {
                  "#include \"scene.pov\"\n");
     const std::string povray = "cd " + test::ShellQuote(folder.Path()) + " && povray -D +W" +
                                std::to_string(kWidth) + " +H" + std::to_string(kHeight) + " +FP ";
-    // POV-Ray 3.7 gives up now and then before it starts on a busy machine.
     const auto render = [&](const std::string& arguments) {
-        bool ok = false;
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            ok = Shell(povray + arguments, output);
-            if (ok || !test::DidNotStart(output)) break;
-        }
-        return ok;
+        return test::UntilStarted([&] { return Shell(povray + arguments, output); }, output);
     };
     ASSERT_TRUE(render("-A +Isilhouette.pov +Osilhouette.ppm")) << output;
     ASSERT_TRUE(render("+A0.3 +Iscene.pov +Oscene.ppm")) << output;

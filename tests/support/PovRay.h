@@ -25,6 +25,20 @@ inline bool DidNotStart(const std::string& Output) {
     return Output.find("Timed out waiting for worker thread startup") != std::string::npos;
 }
 
+// Runs `Attempt` (true when POV-Ray succeeded, its output left in `Output`)
+// again, up to three more times, while POV-Ray gave up before it started:
+// POV-Ray 3.7 does now and then on a busy machine when its worker thread is
+// slow to start.
+template <class Run>
+bool UntilStarted(Run&& Attempt, const std::string& Output) {
+    bool ok = false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ok = Attempt();
+        if (ok || !DidNotStart(Output)) break;
+    }
+    return ok;
+}
+
 struct Rendering {
     bool ok = false;     // exited 0 without a parse error
     std::string output;  // everything POV-Ray said
@@ -41,20 +55,20 @@ inline Rendering RenderScene(const std::string& Folder, const std::string& Scene
                                 Image + " +FP +W" + std::to_string(Width) + " +H" +
                                 std::to_string(Height) + " -A -D " + Options + " 2>&1";
     Rendering result;
-    // POV-Ray 3.7 gives up now and then before it reads the scene when its
-    // worker thread is slow to start on a busy machine: started again then.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        result = Rendering();
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            result.output.append(buffer, got);
-        const int status = ::pclose(pipe);
-        result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                    result.output.find("Parse Error") == std::string::npos;
-        if (result.ok || !DidNotStart(result.output)) break;
-    }
+    UntilStarted(
+        [&] {
+            result = Rendering();
+            FILE* pipe = ::popen(command.c_str(), "r");
+            if (!pipe) return false;
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                result.output.append(buffer, got);
+            const int status = ::pclose(pipe);
+            result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                        result.output.find("Parse Error") == std::string::npos;
+            return result.ok;
+        },
+        result.output);
     return result;
 }
 

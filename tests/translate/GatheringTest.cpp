@@ -433,7 +433,7 @@ TEST(Gathering, ALargeFlatPolygonMeshIsWrittenFromTheDrawingAsWhole) {
         Extent streamedExtent, wholeExtent;
         const std::string streamed =
             write([&](std::string& out,
-                      TranslateContext& context) { return part->AppendMesh2(out, context, 2); },
+                      TranslateContext& context) { return AppendMesh2(out, context, 2, *part); },
                   streamedExtent);
         TriangleMesh whole = part->Make();
         const std::size_t triangles = whole.triangles.size();

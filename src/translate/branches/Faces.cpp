@@ -25,6 +25,19 @@ std::size_t FaceRoom(int indent, const FaceCorners& corners) {
 
 bool Equal(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// The places of the face's corners that are not repeats of one before
+// them, in order; returns how many.
+int DistinctCorners(const FaceCorners& corners, int (&distinct)[4]) {
+    int count = 0;
+    for (int k = 0; k < 4; ++k) {
+        bool repeated = false;
+        for (int j = 0; j < count; ++j)
+            repeated = repeated || Equal(corners.point[distinct[j]], corners.point[k]);
+        if (!repeated) distinct[count++] = k;
+    }
+    return count;
+}
+
 // "polygon { 4 <...>, ... }", once POV-Ray is known to draw it.
 void AppendPolygonFace(std::string& out, int indent, const FaceCorners& corners) {
     TextCursor text(out, FaceRoom(indent, corners));
@@ -53,13 +66,8 @@ const char* AppendFaceTriangles(std::string& out, int indent, const FaceCorners&
                                 const char* noArea) {
     // A triangle stored with a corner twice has three distinct corners,
     // in whatever places the repeats stand.
-    int distinct[4], count = 0;
-    for (int k = 0; k < 4; ++k) {
-        bool repeated = false;
-        for (int j = 0; j < count; ++j)
-            repeated = repeated || Equal(corners.point[distinct[j]], corners.point[k]);
-        if (!repeated) distinct[count++] = k;
-    }
+    int distinct[4];
+    const int count = DistinctCorners(corners, distinct);
     int triangles[2][3], kept = 0;
     auto keep = [&](int a, int b, int c) {
         if (!PovRayDrawsTriangle(corners.point[a], corners.point[b], corners.point[c])) return;
@@ -91,13 +99,8 @@ const char* AppendFaceTriangles(std::string& out, int indent, const FaceCorners&
 
 const char* GatherFace(TranslateContext& context, const FaceCorners& corners,
                        const std::int8_t (&places)[4][3], unsigned invisible, const char* noArea) {
-    int distinct[4], count = 0;
-    for (int k = 0; k < 4; ++k) {
-        bool repeated = false;
-        for (int j = 0; j < count; ++j)
-            repeated = repeated || Equal(corners.point[distinct[j]], corners.point[k]);
-        if (!repeated) distinct[count++] = k;
-    }
+    int distinct[4];
+    const int count = DistinctCorners(corners, distinct);
     if (count < 3) return noArea;
     TriangleMesh& mesh = context.Gathering->Scratch();
     for (int j = 0; j < count; ++j) {

@@ -471,14 +471,8 @@ const char* AppendSolid(std::string& out, TranslateContext& context, const DxfGr
     if (depth == 0 && context.Shifting()) {
         // A primitive is exact in POV-Ray wherever it stands, so moving the
         // whole object suffices here.
-        const Vec3 shift = context.Shift();
-        reader.Line(1, "translate <");
-        AppendNumberText(out, 0.0 - shift.x);
-        out += ", ";
-        AppendNumberText(out, 0.0 - shift.z);
-        out += ", ";
-        AppendNumberText(out, 0.0 - shift.y);
-        out += '>';
+        reader.Line(1, "");
+        AppendUnshift(out, context.Shift());
         reader.Break();
     }
     AppendClosing(out, context, groups, indent, name);

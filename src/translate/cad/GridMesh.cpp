@@ -186,7 +186,7 @@ private:
 
 // A flat mesh checked by GridCheck, read again from the drawing when it is
 // written or made whole.
-class GridPart final : public DeferredMesh, public StreamedMesh {
+class GridPart final : public DeferredMesh {
 public:
     GridPart(const DxfGroup& groups, const DxfGroup& extData, const DxfEntity& entity,
              GridCheck& check)
@@ -204,10 +204,6 @@ public:
         TriangleMesh mesh = GridTriangles(grid);
         DropDegenerate(mesh);
         return mesh;
-    }
-
-    bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent) const override {
-        return vantorel::AppendMesh2(Out, Context, Indent, static_cast<const StreamedMesh&>(*this));
     }
 
     std::size_t VertexCount() const override {

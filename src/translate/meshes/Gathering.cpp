@@ -231,8 +231,7 @@ void MeshGathering::Commit(const std::string& Clause) {
         Group& group = GroupFor(ownClause_[k] ? pendingClauses_[k] : Clause);
         if (!deferred_[k]) {
             Join(group, pending_[k]);
-        } else if (group.VertexCount() == 0 && group.TriangleCount() == 0 && !group.deferred &&
-                   smoothDegrees_ <= 0) {
+        } else if (group.VertexCount() == 0 && group.TriangleCount() == 0 && !group.deferred) {
             group.deferred = std::move(deferred_[k]);
         } else {
             TriangleMesh whole = deferred_[k]->Make();
@@ -442,7 +441,7 @@ void MeshGathering::Write(std::string& Out, TranslateContext& Context, int Inden
         bool written = false;
         if (group->deferred) {
             // A mesh of one deferred part is written from the drawing.
-            written = group->deferred->AppendMesh2(Out, Context, Indent);
+            written = AppendMesh2(Out, Context, Indent, *group->deferred);
         } else {
             Finish(*group);
             written = AppendMesh2(Out, Context, Indent, std::move(group->mesh));

@@ -31,14 +31,12 @@ namespace vantorel {
 // little but its vertices. A mesh of no other part is written straight
 // from the drawing; one that another part joins, or that is smoothed, is
 // made whole first and gathered as any other.
-class DeferredMesh {
+// Written as a StreamedMesh, its text is byte for byte that of Make()'s
+// mesh alone.
+class DeferredMesh : public StreamedMesh {
 public:
-    virtual ~DeferredMesh() = default;
     // The part whole, as AppendMesh2 would have handed it over.
     virtual TriangleMesh Make() const = 0;
-    // Appends the mesh2 that AppendMesh2 writes for Make()'s mesh alone,
-    // byte for byte; false when nothing is written.
-    virtual bool AppendMesh2(std::string& Out, TranslateContext& Context, int Indent) const = 0;
 };
 
 class MeshGathering {

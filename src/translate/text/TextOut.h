@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "geometry/Geometry.h"
 #include "reader/FindGroup.h"
 #include "reader/ValueText.h"
 
@@ -114,6 +115,18 @@ inline void AppendXzy(std::string& out, std::string_view x, std::string_view y,
     out += z;
     out += ", ";
     out += y;
+}
+
+// "translate <x, z, y>" moving an object back by the survey offset `Shift`
+// (in the drawing's axes), without the line's indentation or end.
+inline void AppendUnshift(std::string& out, Vec3 Shift) {
+    out += "translate <";
+    AppendNumberText(out, 0.0 - Shift.x);
+    out += ", ";
+    AppendNumberText(out, 0.0 - Shift.z);
+    out += ", ";
+    AppendNumberText(out, 0.0 - Shift.y);
+    out += '>';
 }
 
 }  // namespace vantorel::detail
